@@ -1,0 +1,85 @@
+#include "core/folder_scan.h"
+
+namespace grimlode {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+void scanOne(FolderLister& lister, const std::string& folder, std::string_view mask,
+             const ScanCallbacks& callbacks, std::size_t& count) {
+  const auto listing = lister.open(folder);
+  if (!listing) {
+    if (callbacks.unreadableFolder) callbacks.unreadableFolder(folder);
+    return;
+  }
+  FolderEntry entry;
+  while (listing->next(entry)) {
+    // Skips "." and "..", and every file and folder whose name begins with a dot.
+    if (entry.name.empty() || entry.name.front() == '.') continue;
+    if (entry.isFolder) {
+      // Links are not followed: a link back to an ancestor would never end.
+      if (!entry.isLink)
+        scanOne(lister, folder + entry.name + lister.separator(), mask, callbacks, count);
+      continue;
+    }
+    if (matchesMask(asciiLower(entry.name), mask)) {
+      ++count;
+      if (callbacks.found) callbacks.found(folder + entry.name);
+    }
+  }
+}
+
+}  // namespace
+
+std::string asciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+bool matchesMask(std::string_view name, std::string_view mask) {
+  // Iterative wildcard match with one backtrack point for the last "*": linear in practice
+  // and never recursive, whatever the name.
+  std::size_t n = 0, m = 0;
+  std::size_t starMask = std::string_view::npos, starName = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && mask[m] == '*') {
+      starMask = m++;
+      starName = n;
+    } else if (m < mask.size() && (mask[m] == '?' || (mask[m] == '#' && isDigit(name[n])) ||
+                                   (mask[m] != '#' && mask[m] == name[n]))) {
+      ++m;
+      ++n;
+    } else if (starMask != std::string_view::npos) {
+      m = starMask + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+std::optional<std::size_t> scanFolder(FolderLister& lister, std::string_view folderText,
+                                      const ScanCallbacks& callbacks, std::string_view mask) {
+  if (folderText.empty()) return std::nullopt;
+  const std::string lowerMask = asciiLower(mask);
+  std::string folder(folderText);
+  if (folder.back() != lister.separator()) folder += lister.separator();
+  std::size_t count = 0;
+  scanOne(lister, folder, lowerMask, callbacks, count);
+  return count;
+}
+
+std::string fileNameWithoutExtension(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\:");
+  std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+}  // namespace grimlode

@@ -1,0 +1,47 @@
+// The six file operations of the analysis: open, seek, read a 32-bit integer, a byte or a
+// zero-terminated string, close. Reads past the end give zeros or an empty string; with no file
+// open every read gives the null value.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/file_access.h"
+#include "core/value.h"
+
+namespace grimlode {
+
+class OgfStream {
+ public:
+  OgfStream(FileOpener& opener, FileNotices& notices) : opener_(opener), notices_(notices) {}
+
+  // Closes any open file first. A path naming no file raises one notice and leaves it closed;
+  // a file that cannot be opened reads as empty, with no notice.
+  void open(const std::string& path);
+  // Absolute offset of the next read; ignored with no file open or for a negative offset.
+  void seek(std::int64_t offset);
+  Value readInt32();   // little-endian, signed; missing bytes count as zero
+  Value readByte();    // 0..255; 0 past the end
+  Value readString();  // raw bytes up to a zero byte or the end of the file
+  void close();
+
+  bool isOpen() const { return open_; }
+  // Size of the open file in bytes, 0 when none is open.
+  std::uint64_t size() const;
+
+ private:
+  std::size_t readBytes(std::uint8_t* out, std::size_t n);
+  bool fillBuffer(std::uint64_t offset);
+
+  FileOpener& opener_;
+  FileNotices& notices_;
+  bool open_ = false;
+  std::unique_ptr<ByteSource> source_;  // null for a file that exists but could not be opened
+  std::uint64_t position_ = 0;
+  std::vector<std::uint8_t> buffer_;
+  std::uint64_t bufferOffset_ = 0;
+};
+
+}  // namespace grimlode
