@@ -1,0 +1,57 @@
+// What the information window does with a file, apart from its window: reads the 513 leading
+// bytes, renders the hex and character columns, describes the file, and starts the hex editor
+// on the file of the last open.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "analysis/description_block.h"
+#include "core/file_access.h"
+#include "core/integer_array.h"
+#include "core/process_launcher.h"
+#include "core/value.h"
+#include "infowin/hex_dump_formatter.h"
+#include "infowin/leading_bytes_reader.h"
+
+namespace grimlode {
+
+// The add and clear inputs of a memo: add appends the text followed by CR LF.
+class MemoSink {
+ public:
+  virtual ~MemoSink() = default;
+  virtual void add(const std::string& utf8) = 0;
+  virtual void clear() = 0;
+};
+
+inline constexpr std::string_view kHexEditorProgram = "hexed.exe";
+
+class InfoWindowModel {
+ public:
+  InfoWindowModel(FileOpener& opener, FileNotices& notices, ProcessLauncher& launcher,
+                  MemoSink& descriptionMemo, MemoSink& hexMemo, MemoSink& charMemo);
+
+  // Everything "doOpen" does before the window is shown: the array emptied and filled, the
+  // three memos cleared, the dump rendered, then the description added.
+  void open(const std::string& path);
+  // "hexed.exe" and the path of the last open, quoted so that it stays one argument.
+  void startHexEditor();
+  std::string hexEditorCommandLine() const;
+
+  const Value& openedPath() const { return OpenedPath; }
+  const IntegerArray& bytes() const { return *ByteArray; }
+
+ private:
+  ProcessLauncher& launcher_;
+  MemoSink& descriptionMemo_;
+  MemoSink& hexMemo_;
+  MemoSink& charMemo_;
+
+  Value OpenedPath;
+  std::shared_ptr<IntegerArray> ByteArray = std::make_shared<IntegerArray>();
+  TClassMultiElementEx_8B47C50 ReaderBlock;
+  TClassMultiElementEx_8B3ED2C DumpBlock;
+  TClassMultiElementEx_8B5C560 InfoDescriptionBlock;
+};
+
+}  // namespace grimlode
