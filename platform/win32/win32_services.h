@@ -1,0 +1,31 @@
+// The Windows program's notices and process start: the owner-less "File name not found!" box
+// and CreateProcessW.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/file_access.h"
+#include "core/process_launcher.h"
+
+namespace grimlode {
+
+class MessageBoxNotices : public FileNotices {
+ public:
+  // Runs before each box is shown, so that whatever the program gathered for display is on
+  // screen while the box waits (the box's own loop repaints the program's windows).
+  std::function<void()> beforeModal;
+
+  // Text "File name not found!", caption "File stream Error", one OK button, no owner window.
+  void fileNameNotFound(const std::string& path) override;
+};
+
+class Win32ProcessLauncher : public ProcessLauncher {
+ public:
+  // CreateProcessW with no application name, so the first word of the command line is looked
+  // up like any program named without a folder: the program's own folder, the current folder,
+  // the system folders, then the search path.
+  void start(const std::string& commandLine, int showCode) override;
+};
+
+}  // namespace grimlode

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine: the CTest emulator of the Windows build. Needs the
+# environment of scripts/wine-env.sh (a private prefix, display and wineserver).
+#
+# GRIMLODE_WINE_LOCALE=ru_RU.UTF-8 (for instance set as a test's ENVIRONMENT property) runs the
+# program under the Russian locale built by wine-env.sh, so Wine's ANSI code page is 1251.
+set -euo pipefail
+
+if [[ -z "${GRIMLODE_WINE_READY:-}" || -z "${WINEPREFIX:-}" ]]; then
+  echo "wine-exec.sh: no Wine environment; run scripts/test.sh, or source scripts/wine-env.sh" \
+    "before ctest" >&2
+  exit 125
+fi
+
+# Without a debugger a crash exits with a non-zero code (5 for an access violation, 3 for an
+# uncaught C++ exception) instead of opening a dialog or, on some runs, passing as 0.
+case ",${WINEDLLOVERRIDES:-}," in
+  *winedbg.exe=d*) ;;
+  *) export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winedbg.exe=d" ;;
+esac
+export WINEDEBUG="${WINEDEBUG:--all}"
+
+if [[ -n "${GRIMLODE_WINE_LOCALE:-}" ]]; then
+  export LOCPATH="$GRIMLODE_LOCPATH" LANG="$GRIMLODE_WINE_LOCALE" LC_ALL="$GRIMLODE_WINE_LOCALE"
+fi
+
+exec wine "$@"
