@@ -1,0 +1,32 @@
+// Serves a second open of the same path within one step from the first read, so that counting
+// and describing a file cost one open. The outcome is kept too: a missing file is reported as
+// missing to every open, so each block that opens it still raises its own notice.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "core/file_access.h"
+#include "core/prefixed_file.h"
+
+namespace grimlode {
+
+class OneFileCache : public FileOpener {
+ public:
+  // inner must outlive this object; it also serves reads beyond the prefix.
+  explicit OneFileCache(FileOpener& inner, std::size_t prefixBytes = kDefaultPrefixBytes)
+      : inner_(inner), prefixBytes_(prefixBytes) {}
+
+  OpenedFile open(const std::string& path) override;
+  // Ends the step: the next open reads the file anew, even for the same path.
+  void endStep();
+
+ private:
+  FileOpener& inner_;
+  const std::size_t prefixBytes_;
+  bool holding_ = false;
+  std::string path_;
+  PrefetchedOpen held_;
+};
+
+}  // namespace grimlode

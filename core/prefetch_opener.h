@@ -1,0 +1,63 @@
+// Reads the files of a path list ahead of their use on a small pool of threads, each file opened
+// once and read once up to a bounded prefix, and serves them in list order. Only a window of
+// files is held in memory ahead of the reader, so memory stays bounded however long the list.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "core/file_access.h"
+#include "core/path_list.h"
+#include "core/prefixed_file.h"
+
+namespace grimlode {
+
+struct PrefetchOptions {
+  unsigned threads = 2;
+  std::size_t window = 256;  // files read ahead of the one being served
+  std::size_t prefixBytes = kDefaultPrefixBytes;
+};
+
+class PrefetchOpener : public FileOpener {
+ public:
+  // real must allow open() from several threads at once and outlive this object.
+  explicit PrefetchOpener(FileOpener& real, PrefetchOptions options = {});
+  ~PrefetchOpener() override;
+  PrefetchOpener(const PrefetchOpener&) = delete;
+  PrefetchOpener& operator=(const PrefetchOpener&) = delete;
+
+  // Appends a path to the list; may be called while files are being served.
+  void add(std::string_view path);
+  std::size_t size() const;
+  std::string path(std::size_t index) const;
+
+  // The next path of the list is served from its read-ahead (waiting for it if need be), with
+  // the outcome the real open had. Any other path is opened by the real opener.
+  OpenedFile open(const std::string& path) override;
+
+ private:
+  struct Slot {
+    bool ready = false;
+    PrefetchedOpen result;
+  };
+
+  void work(std::stop_token stop);
+  Slot& slotOf(std::size_t index) { return window_[index % window_.size()]; }
+
+  FileOpener& real_;
+  const std::size_t prefixBytes_;
+  mutable std::mutex mutex_;
+  std::condition_variable_any changed_;
+  PathList paths_;
+  std::vector<Slot> window_;           // results of the paths served_ .. served_ + window - 1
+  std::size_t served_ = 0;             // paths already served
+  std::size_t claimed_ = 0;            // paths handed to a worker
+  std::vector<std::jthread> workers_;  // last member: joined before the rest is destroyed
+};
+
+}  // namespace grimlode
