@@ -1,0 +1,69 @@
+#include "app/main_form.h"
+
+namespace grimlode {
+namespace {
+
+const ui::FontSpec kControlFont{};  // "MS Sans Serif", size 8, regular, black
+
+}  // namespace
+
+TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
+  MainForm.create({20, 105, 698, 428}, "Grimlode  v0.03 ");
+  MainForm.setIcon(L"ICON0");
+  MainForm.setFont(kControlFont);
+
+  // Windows are created in the order that gives the focus order: the buttons, the labels and
+  // the check box first, then the log, the list box and the edit.
+  BrowseButton.create(MainForm, {393, 18, 55, 20}, "Выбор ");
+  FillButton.create(MainForm, {2, 371, 111, 20}, "Заполнить спмсок");
+  FolderLabel.create(MainForm, {83, 21, 108, 17}, "Каталог для поиска ");
+  StatisticsLabel.create(MainForm, {240, 65, 62, 17}, "Статистика");
+  FullLogCheck.create(MainForm, {180, 370, 120, 20}, "Полный лог");
+  LogMemo.create(MainForm, {235, 100, 430, 240});
+  FileListBox.create(MainForm, {17, 49, 189, 288});
+  FileListBox.setHorizontalExtent(200);
+  FolderEdit.create(MainForm, {194, 17, 188, 20}, "");
+  StatusBar.attach(MainForm);
+
+  MainForm.onStart = [this] { onStart(); };
+  MainForm.onCloseQuery = [this] { return onCloseQuery() == 0; };
+  FolderEdit.onChange = [this](const std::string& text) { SavedFolder.setText(text); };
+  BrowseButton.onClick = [this] { onBrowseClicked(); };
+  FillButton.onClick = [this] { onFillClicked(); };
+  FileListBox.onDoubleClick = [this] { onListDoubleClick(); };
+  SelectionTimer.onTick = [this] { onSelectionTick(); };
+  SelectionTimer.start(MainForm, 1000);
+
+  MainForm.enableTabNavigation();
+}
+
+void TClassMainForm_8B3AC3C::onStart() {
+  SavedFolder.load();
+  refreshFolderEdit();
+}
+
+int TClassMainForm_8B3AC3C::onCloseQuery() {
+  SavedFolder.save();
+  return CloseAnswer;
+}
+
+void TClassMainForm_8B3AC3C::onBrowseClicked() {
+  if (std::optional<std::string> folder = FolderBrowse.browse(MainForm)) {
+    SavedFolder.setText(*folder);
+  }
+  refreshFolderEdit();
+}
+
+void TClassMainForm_8B3AC3C::onFillClicked() {}
+
+void TClassMainForm_8B3AC3C::onListDoubleClick() {}
+
+void TClassMainForm_8B3AC3C::onSelectionTick() {}
+
+void TClassMainForm_8B3AC3C::refreshFolderEdit() {
+  if (std::optional<std::string> line0 = SavedFolder.line(0)) FolderSource = std::move(line0);
+  // Setting the text fires the change event, which makes SavedFolder the edit's text.
+  FolderEdit.setText(FolderSource.value_or(""));
+}
+
+}  // namespace grimlode

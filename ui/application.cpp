@@ -1,0 +1,93 @@
+#include "ui/application.h"
+
+#include <objbase.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "ui/events.h"
+#include "ui/form.h"
+
+namespace grimlode::ui {
+namespace {
+
+struct Forms {
+  Form* main = nullptr;
+  std::vector<Form*> startList;  // creation order
+};
+
+Forms& forms() {
+  static Forms state;
+  return state;
+}
+
+// Tab and Shift+Tab in a form with navigation move the focus instead of reaching the control.
+bool handleNavigation(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+  if ((GetKeyState(VK_CONTROL) & 0x8000) != 0 || (GetKeyState(VK_MENU) & 0x8000) != 0) {
+    return false;
+  }
+  Form* form = Form::fromHandle(GetAncestor(message.hwnd, GA_ROOT));
+  if (form == nullptr) return false;
+  return form->moveFocus((GetKeyState(VK_SHIFT) & 0x8000) != 0);
+}
+
+BOOL CALLBACK collectWindow(HWND window, LPARAM windows) {
+  reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+namespace detail {
+void registerForm(Form& form) {
+  if (forms().main == nullptr) forms().main = &form;
+  forms().startList.push_back(&form);
+}
+
+void unregisterForm(Form& form) {
+  std::erase(forms().startList, &form);
+  if (forms().main == &form) forms().main = nullptr;
+}
+}  // namespace detail
+
+Form* mainForm() { return forms().main; }
+
+void runStartList() {
+  // A copy: a start event may create further forms.
+  const std::vector<Form*> startList = forms().startList;
+  for (Form* form : startList) {
+    if (!form->exists())
+      form->create({CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT}, "");
+    deliver(form->onStart);
+  }
+}
+
+void processMessage(MSG& message) {
+  if (handleNavigation(message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+void runMessageLoop() {
+  MSG message{};
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) processMessage(message);
+}
+
+void destroyAllWindows() {
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), &collectWindow, reinterpret_cast<LPARAM>(&windows));
+  // Destroying an owner also destroys what it owns, so some may be gone already.
+  for (HWND window : windows) {
+    if (IsWindow(window)) DestroyWindow(window);
+  }
+}
+
+ComApartment::ComApartment()
+    : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+
+ComApartment::~ComApartment() {
+  if (initialised_) CoUninitialize();
+}
+
+}  // namespace grimlode::ui

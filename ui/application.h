@@ -1,0 +1,40 @@
+// The program-wide part of the window layer: the start-up list of the forms, the message loop
+// and the keyboard navigation that every loop of the program applies.
+#pragma once
+
+#include <windows.h>
+
+namespace grimlode::ui {
+
+class Form;
+
+// The first form constructed; nullptr before.
+Form* mainForm();
+// Runs the start-up list once, in creation order: each form's window is made to exist and its
+// start event fires.
+void runStartList();
+// Runs until the main form's close has been accepted.
+void runMessageLoop();
+// Destroys every window of the program that still exists.
+void destroyAllWindows();
+// Handles one message as every loop of the program does (Tab moves, then dispatch).
+void processMessage(MSG& message);
+
+// COM for the folder browser, for the life of the object.
+class ComApartment {
+ public:
+  ComApartment();
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  ~ComApartment();
+
+ private:
+  bool initialised_ = false;
+};
+
+namespace detail {
+void registerForm(Form& form);
+void unregisterForm(Form& form);
+}  // namespace detail
+
+}  // namespace grimlode::ui

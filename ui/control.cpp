@@ -1,0 +1,86 @@
+#include "ui/control.h"
+
+#include "platform/win32/utf16.h"
+#include "ui/form.h"
+
+namespace grimlode::ui {
+
+Control::~Control() {
+  if (parent_ != nullptr) parent_->forget(*this);
+}
+
+void Control::createWindow(Form& parent, const wchar_t* className, DWORD style, DWORD exStyle,
+                           Rect place, std::string_view text) {
+  parent_ = &parent;
+  window_.reset(CreateWindowExW(exStyle, className, toUtf16(text).c_str(),
+                                WS_CHILD | WS_VISIBLE | style, place.left, place.top, place.width,
+                                place.height, parent.handle(), nullptr, GetModuleHandleW(nullptr),
+                                nullptr));
+  parent.adopt(*this);
+  applyFont();
+}
+
+std::string Control::text() const {
+  if (!exists()) return {};
+  std::wstring buffer(static_cast<std::size_t>(GetWindowTextLengthW(handle())) + 1, L'\0');
+  const int length = GetWindowTextW(handle(), buffer.data(), static_cast<int>(buffer.size()));
+  buffer.resize(static_cast<std::size_t>(std::max(length, 0)));
+  return toUtf8(buffer);
+}
+
+void Control::setWindowText(std::string_view text) {
+  if (exists()) SetWindowTextW(handle(), toUtf16(text).c_str());
+}
+
+Rect Control::rect() const {
+  RECT r{};
+  if (!exists()) return {};
+  GetWindowRect(handle(), &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(handle()), reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void Control::setEnabled(bool enabled) {
+  if (exists()) EnableWindow(handle(), enabled ? TRUE : FALSE);
+}
+
+bool Control::enabled() const { return exists() && IsWindowEnabled(handle()) != FALSE; }
+
+void Control::setFont(const FontSpec& spec) {
+  fontSpec_ = spec;
+  font_ = createFont(spec);
+  applyFont();
+}
+
+void Control::setBackground(COLORREF color) {
+  background_ = color;
+  backgroundBrush_.reset(CreateSolidBrush(color));
+  if (exists()) InvalidateRect(handle(), nullptr, TRUE);
+}
+
+void Control::applyFont() {
+  if (!exists()) return;
+  HFONT font = font_ ? font_.get() : (parent_ != nullptr ? parent_->font() : nullptr);
+  if (font != nullptr) SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+std::optional<LRESULT> Control::paintColors(HDC dc, UINT message) const {
+  if (!fontSpec_ && !background_) return std::nullopt;
+  SetTextColor(dc, fontSpec_ ? fontSpec_->color : RGB(0, 0, 0));
+  if (background_) {
+    SetBkColor(dc, *background_);
+    return reinterpret_cast<LRESULT>(backgroundBrush_.get());
+  }
+  // Only the text colour is ours: keep the system's background for this kind of control.
+  const int systemColor =
+      (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX) ? COLOR_WINDOW : COLOR_BTNFACE;
+  SetBkColor(dc, GetSysColor(systemColor));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(systemColor));
+}
+
+void Control::formGone() {
+  window_.release();
+  parent_ = nullptr;
+}
+
+}  // namespace grimlode::ui

@@ -1,0 +1,95 @@
+// A top-level window that owns its controls' routing: commands, colours, timers and Tab moves.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/control.h"
+#include "ui/font.h"
+#include "ui/handles.h"
+
+namespace grimlode::ui {
+
+class Timer;
+
+class Form {
+ public:
+  // The first form of the program is the application's main form: its accepted close ends the
+  // message loop. Every form adds itself to the start-up list (see application.h).
+  Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+  ~Form();
+
+  // Creates the hidden window; `outer` is the screen place and outer size, frame included.
+  void create(Rect outer, std::string_view caption, DWORD style = WS_OVERLAPPEDWINDOW);
+  HWND handle() const { return window_.get(); }
+  bool exists() const { return static_cast<bool>(window_); }
+  bool isMainForm() const;
+
+  void setCaption(std::string_view caption);
+  std::string caption() const;
+  // Loads the icon resource in the two sizes the caption and the taskbar use.
+  void setIcon(const wchar_t* resourceName);
+  // Also the default font of the controls created afterwards.
+  void setFont(const FontSpec& spec);
+  HFONT font() const { return font_.get(); }
+  void setBackground(COLORREF color);
+  // Grows or shrinks the outer height, keeping the position.
+  void growBy(int pixels);
+
+  void show();
+  void hide();
+  // Disables every other window of the program, shows this one and runs a message loop until
+  // it is closed; then enables the others again, activates the one that was active and hides.
+  void showModal();
+
+  // Tab and Shift+Tab move the focus over the controls that take it, in the order their windows
+  // were created, wrapping around at both ends.
+  void enableTabNavigation() { tabNavigation_ = true; }
+  bool moveFocus(bool backwards);
+
+  // Fired once when the program starts running.
+  std::function<void()> onStart;
+  // Asked when the user closes the window; false refuses the close.
+  std::function<bool()> onCloseQuery;
+  // Fired after an accepted close.
+  std::function<void()> onClose;
+
+  static Form* fromHandle(HWND window);
+
+ private:
+  friend class Control;
+  friend class Timer;
+  void adopt(Control& control);
+  void forget(Control& control);
+  UINT_PTR adopt(Timer& timer);
+  void forget(Timer& timer);
+
+  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void closeRequested();
+  void focusFirstOrRemembered();
+  void windowGone();
+  Control* controlOf(HWND window) const;
+
+  WindowHandle window_;
+  FontHandle font_;
+  IconHandle bigIcon_;
+  IconHandle smallIcon_;
+  std::optional<COLORREF> background_;
+  BrushHandle backgroundBrush_;
+  std::vector<Control*> controls_;  // in the order their windows were created
+  std::map<UINT_PTR, Timer*> timers_;
+  UINT_PTR nextTimerId_ = 1;
+  HWND rememberedFocus_ = nullptr;
+  bool tabNavigation_ = false;
+  bool modalLoopRunning_ = false;
+};
+
+}  // namespace grimlode::ui

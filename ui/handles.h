@@ -1,0 +1,52 @@
+// Move-only owners for the Win32 handles the window layer creates.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+namespace grimlode::ui {
+
+template <typename Handle, typename Traits>
+class UniqueHandle {
+ public:
+  UniqueHandle() = default;
+  explicit UniqueHandle(Handle handle) : handle_(handle) {}
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) {}
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    reset(other.release());
+    return *this;
+  }
+  ~UniqueHandle() { reset(); }
+
+  Handle get() const { return handle_; }
+  explicit operator bool() const { return handle_ != Handle{}; }
+  // Gives up ownership without freeing, for a handle the system has already freed.
+  Handle release() { return std::exchange(handle_, Handle{}); }
+  void reset(Handle handle = Handle{}) {
+    if (handle_ != Handle{}) Traits::free(handle_);
+    handle_ = handle;
+  }
+
+ private:
+  Handle handle_{};
+};
+
+struct WindowTraits {
+  static void free(HWND window) { DestroyWindow(window); }
+};
+struct GdiObjectTraits {
+  static void free(HGDIOBJ object) { DeleteObject(object); }
+};
+struct IconTraits {
+  static void free(HICON icon) { DestroyIcon(icon); }
+};
+
+using WindowHandle = UniqueHandle<HWND, WindowTraits>;
+using FontHandle = UniqueHandle<HFONT, GdiObjectTraits>;
+using BrushHandle = UniqueHandle<HBRUSH, GdiObjectTraits>;
+using IconHandle = UniqueHandle<HICON, IconTraits>;
+
+}  // namespace grimlode::ui

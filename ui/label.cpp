@@ -1,0 +1,32 @@
+#include "ui/label.h"
+
+#include "platform/win32/utf16.h"
+
+namespace grimlode::ui {
+
+void Label::create(Form& parent, Rect place, std::string_view text) {
+  createWindow(parent, L"STATIC", SS_LEFT | SS_NOPREFIX, 0, place, text);
+  fitToText();
+}
+
+void Label::setText(std::string_view text) {
+  setWindowText(text);
+  fitToText();
+}
+
+void Label::fitToText() {
+  if (!exists()) return;
+  HDC dc = GetDC(handle());
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(handle(), WM_GETFONT, 0, 0));
+  HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+  const std::wstring content = toUtf16(text());
+  RECT extent{0, 0, 0, 0};
+  DrawTextW(dc, content.c_str(), static_cast<int>(content.size()), &extent,
+            DT_CALCRECT | DT_NOPREFIX | DT_LEFT);
+  if (previous != nullptr) SelectObject(dc, previous);
+  ReleaseDC(handle(), dc);
+  SetWindowPos(handle(), nullptr, 0, 0, extent.right - extent.left, extent.bottom - extent.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace grimlode::ui

@@ -1,0 +1,80 @@
+#include "ui/list_box.h"
+
+#include <commctrl.h>
+
+#include "platform/win32/utf16.h"
+#include "ui/events.h"
+
+namespace grimlode::ui {
+
+ListBox::~ListBox() {
+  if (subclassed_ && exists()) RemoveWindowSubclass(handle(), &ListBox::subclassProc, 0);
+}
+
+void ListBox::create(Form& parent, Rect place) {
+  createWindow(parent, L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
+               WS_EX_CLIENTEDGE, place, "");
+  // The list box itself reports only the left button's double click; watch all three.
+  subclassed_ = SetWindowSubclass(handle(), &ListBox::subclassProc, 0,
+                                  reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+}
+
+void ListBox::add(std::string_view row) {
+  if (exists())
+    SendMessageW(handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toUtf16(row).c_str()));
+}
+
+void ListBox::clear() {
+  if (exists()) SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
+}
+
+int ListBox::count() const {
+  return exists() ? static_cast<int>(SendMessageW(handle(), LB_GETCOUNT, 0, 0)) : 0;
+}
+
+int ListBox::currentRow() const {
+  if (!exists()) return -1;
+  const LRESULT row = SendMessageW(handle(), LB_GETCURSEL, 0, 0);
+  return row == LB_ERR ? -1 : static_cast<int>(row);
+}
+
+void ListBox::setCurrentRow(int row) {
+  if (exists()) SendMessageW(handle(), LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+std::string ListBox::row(int index) const {
+  if (!exists()) return {};
+  const LRESULT length = SendMessageW(handle(), LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length == LB_ERR) return {};
+  std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT copied = SendMessageW(handle(), LB_GETTEXT, static_cast<WPARAM>(index),
+                                      reinterpret_cast<LPARAM>(buffer.data()));
+  buffer.resize(copied == LB_ERR ? 0 : static_cast<std::size_t>(copied));
+  return toUtf8(buffer);
+}
+
+void ListBox::setRedraw(bool on) {
+  if (!exists()) return;
+  SendMessageW(handle(), WM_SETREDRAW, on ? TRUE : FALSE, 0);
+  if (on) InvalidateRect(handle(), nullptr, TRUE);
+}
+
+void ListBox::setHorizontalExtent(int pixels) {
+  if (exists()) SendMessageW(handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(pixels), 0);
+}
+
+LRESULT CALLBACK ListBox::subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR self) {
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, &ListBox::subclassProc, id);
+    reinterpret_cast<ListBox*>(self)->subclassed_ = false;
+    return DefSubclassProc(window, message, wParam, lParam);
+  }
+  const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+  if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK) {
+    deliver(reinterpret_cast<ListBox*>(self)->onDoubleClick);
+  }
+  return result;
+}
+
+}  // namespace grimlode::ui

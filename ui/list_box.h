@@ -1,0 +1,35 @@
+// An unsorted single-selection list box with a vertical scroll bar.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ui/control.h"
+
+namespace grimlode::ui {
+
+class ListBox : public Control {
+ public:
+  ~ListBox() override;
+  void create(Form& parent, Rect place);
+  void add(std::string_view row);
+  void clear();
+  int count() const;
+  // The selected row, or -1 when none is selected.
+  int currentRow() const;
+  void setCurrentRow(int row);
+  std::string row(int index) const;
+  // Off around many adds: redrawing after each row costs milliseconds under some systems.
+  void setRedraw(bool on);
+  void setHorizontalExtent(int pixels);
+
+  // A double click with any mouse button.
+  std::function<void()> onDoubleClick;
+
+ private:
+  static LRESULT CALLBACK subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR self);
+  bool subclassed_ = false;
+};
+
+}  // namespace grimlode::ui

@@ -1,0 +1,26 @@
+#include "ui/status_bar.h"
+
+#include <commctrl.h>
+
+#include "platform/win32/utf16.h"
+#include "ui/form.h"
+
+namespace grimlode::ui {
+
+void StatusBar::setText(std::string_view text) {
+  if (!exists()) {
+    if (form_ == nullptr || !form_->exists()) return;
+    // The bar places and sizes itself along the bottom edge.
+    createWindow(*form_, STATUSCLASSNAMEW, SBARS_SIZEGRIP, 0, {}, "");
+    RECT bar{};
+    GetWindowRect(handle(), &bar);
+    form_->growBy(bar.bottom - bar.top);
+  }
+  SendMessageW(handle(), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(toUtf16(text).c_str()));
+}
+
+void StatusBar::parentResized() {
+  if (exists()) SendMessageW(handle(), WM_SIZE, 0, 0);
+}
+
+}  // namespace grimlode::ui
