@@ -1,0 +1,93 @@
+#include "cli/cli_output.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#define GRIMLODE_ISATTY _isatty
+#define GRIMLODE_FILENO _fileno
+#else
+#include <unistd.h>
+#define GRIMLODE_ISATTY isatty
+#define GRIMLODE_FILENO fileno
+#endif
+
+namespace grimlode::cli {
+
+std::string withPlatformLineEnds(std::string_view text) {
+  if (kLineEnd == "\r\n") return std::string(text);
+  std::string converted;
+  converted.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    converted += text[i];
+  }
+  return converted;
+}
+
+ResultOutput::ResultOutput() {
+#ifdef _WIN32
+  // The line ends are written as they are: no text-mode translation of LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  static char buffer[1 << 16];
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+}
+
+void ResultOutput::write(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void ResultOutput::addLine(std::string_view text) {
+  write(withPlatformLineEnds(text));
+  write(kLineEnd);
+}
+
+void Notices::say(const std::string& path, std::string_view text) {
+  if (progress_) progress_->clear();
+  std::fflush(stdout);  // keeps results and notices in order on a shared terminal
+  std::fprintf(stderr, "grimlode-cli: %s: %.*s\n", path.c_str(), static_cast<int>(text.size()),
+               text.data());
+  anyUnread_ = true;
+}
+
+void Notices::fileNameNotFound(const std::string& path) { say(path, kFileNotFoundText); }
+void Notices::fileUnreadable(const std::string& path) { say(path, "cannot be read"); }
+void Notices::folderUnreadable(const std::string& folder) {
+  say(folder, "folder cannot be listed");
+}
+
+OpenedFile ReportingOpener::open(const std::string& path) {
+  OpenedFile opened = inner_.open(path);
+  if (opened.outcome == OpenOutcome::Unreadable && path != lastReported_) {
+    lastReported_ = path;
+    notices_.fileUnreadable(path);
+  }
+  return opened;
+}
+
+Progress::Progress()
+    : terminal_(GRIMLODE_ISATTY(GRIMLODE_FILENO(stderr)) != 0),
+      start_(std::chrono::steady_clock::now()),
+      lastDrawn_(start_) {}
+
+void Progress::update(std::size_t found, std::size_t classified) {
+  if (!terminal_ || ++calls_ % 64 != 0) return;  // the clock is read now and then only
+  const auto now = std::chrono::steady_clock::now();
+  if (now - start_ < std::chrono::seconds(1) || now - lastDrawn_ < std::chrono::milliseconds(100))
+    return;
+  lastDrawn_ = now;
+  std::fprintf(stderr, "\rgrimlode-cli: found %zu, classified %zu ", found, classified);
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void Progress::clear() {
+  if (!shown_) return;
+  std::fprintf(stderr, "\r%60s\r", "");
+  std::fflush(stderr);
+  shown_ = false;
+}
+
+}  // namespace grimlode::cli

@@ -1,0 +1,77 @@
+// Standard output and standard error of grimlode-cli: results as UTF-8 text with the platform's
+// line ends, notices naming the path, and a progress line that only a terminal gets to see.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/file_access.h"
+
+namespace grimlode::cli {
+
+#ifdef _WIN32
+inline constexpr std::string_view kLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kLineEnd = "\n";
+#endif
+
+// Text with CR LF line ends (as the program's memos hold it) in the platform's line ends.
+std::string withPlatformLineEnds(std::string_view text);
+
+class ResultOutput {
+ public:
+  ResultOutput();
+  // Writes text followed by a line end, as a memo adds it.
+  void addLine(std::string_view text);
+  void write(std::string_view text);
+};
+
+class Progress;
+
+// Notices on standard error; remembers whether anything could not be read.
+class Notices : public FileNotices {
+ public:
+  explicit Notices(Progress* progress = nullptr) : progress_(progress) {}
+  void fileNameNotFound(const std::string& path) override;
+  void fileUnreadable(const std::string& path);
+  void folderUnreadable(const std::string& folder);
+  bool anyUnread() const { return anyUnread_; }
+
+ private:
+  void say(const std::string& path, std::string_view text);
+  Progress* progress_;
+  bool anyUnread_ = false;
+};
+
+// Reports files that exist but cannot be opened (the analysis reads them as empty, silently).
+class ReportingOpener : public FileOpener {
+ public:
+  ReportingOpener(FileOpener& inner, Notices& notices) : inner_(inner), notices_(notices) {}
+  OpenedFile open(const std::string& path) override;
+
+ private:
+  FileOpener& inner_;
+  Notices& notices_;
+  std::string lastReported_;  // one notice per file, however many blocks open it
+};
+
+// "found N, classified M" on standard error, redrawn in place, only when standard error is a
+// terminal and the scan has run for more than a second.
+class Progress {
+ public:
+  Progress();
+  void update(std::size_t found, std::size_t classified);
+  // Removes the line, before a notice or at the end.
+  void clear();
+
+ private:
+  bool terminal_ = false;
+  bool shown_ = false;
+  std::size_t calls_ = 0;
+  std::chrono::steady_clock::time_point start_, lastDrawn_;
+};
+
+}  // namespace grimlode::cli
