@@ -1,0 +1,122 @@
+// The button "Выбор ": the system folder browser, confirmed or cancelled.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui_test_fixture.h"
+#include "user_input.h"
+#include "wide_text.h"
+#include "window_reader.h"
+
+namespace grimlode::gui_test {
+namespace {
+
+constexpr UINT kRussianCodePage = 1251;
+
+class FolderBrowseTest : public GrimlodeTest {
+ protected:
+  HWND openBrowser() {
+    postClick(controls.browseButton);
+    return program->waitForDialog();
+  }
+  void chooseFolder(const std::filesystem::path& chosen) {
+    chooseFolderInBrowser(program->process(), openBrowser(), chosen.wstring());
+    program->waitForNoDialog();
+  }
+  void cancelBrowser() {
+    cancelDialog(openBrowser());
+    program->waitForNoDialog();
+  }
+  std::string pathText(const std::filesystem::path& path) const { return toUtf8(path.wstring()); }
+};
+
+bool hasChildWithText(HWND window, std::string_view text) {
+  for (const ControlInfo& child : childControls(window)) {
+    if (child.text == text) return true;
+  }
+  return false;
+}
+
+TEST_F(FolderBrowseTest, BrowserIsOwnedByTheMainWindowShowsTheTitleAndIsModal) {
+  startMainWindow();
+  const HWND browser = openBrowser();
+  EXPECT_EQ(GetWindow(browser, GW_OWNER), mainWindow);
+  EXPECT_TRUE(hasChildWithText(browser, "Select Object"));
+  EXPECT_FALSE(IsWindowEnabled(mainWindow));
+  cancelDialog(browser);
+  program->waitForNoDialog();
+  EXPECT_TRUE(IsWindowEnabled(mainWindow));
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+TEST_F(FolderBrowseTest, ConfirmedFolderIsShownAndWrittenAtTheClose) {
+  writeSavedFile("C:\\before\r\n");
+  folder.makeFolder(L"chosen");
+  startMainWindow();
+  chooseFolder(folder / L"chosen");
+  EXPECT_EQ(windowText(controls.folderEdit), pathText(folder / L"chosen"));
+  EXPECT_EQ(closeProgram(), 0u);
+  EXPECT_EQ(savedFile(), pathText(folder / L"chosen") + "\r\n");
+}
+
+TEST_F(FolderBrowseTest, ConfirmedDriveRootKeepsItsBackslash) {
+  startMainWindow();
+  chooseFolder(L"C:\\");
+  EXPECT_EQ(windowText(controls.folderEdit), "C:\\");
+  EXPECT_EQ(closeProgram(), 0u);
+  EXPECT_EQ(savedFile(), "C:\\\r\n");
+}
+
+TEST_F(FolderBrowseTest, ConfirmedCyrillicFolderIsWrittenInTheAnsiCodePage) {
+  ASSERT_EQ(GetACP(), kRussianCodePage);
+  const std::wstring name = toWide("Папка");
+  folder.makeFolder(name);
+  startMainWindow();
+  chooseFolder(folder / name);
+  EXPECT_EQ(windowText(controls.folderEdit), pathText(folder / name));
+  EXPECT_EQ(closeProgram(), 0u);
+  EXPECT_EQ(savedFile(), encodeCodePage(pathText(folder / name), kRussianCodePage) + "\r\n");
+}
+
+TEST_F(FolderBrowseTest, CancelKeepsTheEditText) {
+  writeSavedFile("C:\\before\r\n");
+  startMainWindow();
+  typeText(controls.folderEdit, "C:\\typed");
+  cancelBrowser();
+  EXPECT_EQ(windowText(controls.folderEdit), "C:\\typed");
+  EXPECT_EQ(closeProgram(), 0u);
+  EXPECT_EQ(savedFile(), "C:\\typed\r\n");
+}
+
+TEST_F(FolderBrowseTest, CancelWithEmptyEditShowsTheLineOfTheStartAgain) {
+  writeSavedFile("C:\\first\r\nC:\\second\r\n");
+  startMainWindow();
+  typeText(controls.folderEdit, "");
+  ASSERT_EQ(windowText(controls.folderEdit), "");
+  cancelBrowser();
+  EXPECT_EQ(windowText(controls.folderEdit), "C:\\first");
+  EXPECT_EQ(closeProgram(), 0u);
+  EXPECT_EQ(savedFile(), "C:\\first\r\n");
+}
+
+TEST_F(FolderBrowseTest, CancelWithEmptyEditShowsTheLastConfirmedFolderAgain) {
+  writeSavedFile("C:\\first\r\n");
+  folder.makeFolder(L"chosen");
+  startMainWindow();
+  chooseFolder(folder / L"chosen");
+  typeText(controls.folderEdit, "");
+  cancelBrowser();
+  EXPECT_EQ(windowText(controls.folderEdit), pathText(folder / L"chosen"));
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+TEST_F(FolderBrowseTest, CancelWithEmptyEditStaysEmptyWhenNoLineWasEverShown) {
+  startMainWindow();
+  cancelBrowser();
+  EXPECT_EQ(windowText(controls.folderEdit), "");
+  EXPECT_EQ(closeProgram(), 0u);
+  EXPECT_EQ(savedFile(), "");
+}
+
+}  // namespace
+}  // namespace grimlode::gui_test

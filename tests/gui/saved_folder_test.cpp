@@ -1,0 +1,154 @@
+// The remembered folder: "SAV.TXT" in the current folder, read at start and written at the close.
+// These run under the Russian locale (ANSI code page 1251).
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "gui_test_fixture.h"
+#include "polling.h"
+#include "user_input.h"
+#include "wide_text.h"
+#include "window_reader.h"
+
+namespace grimlode::gui_test {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr UINT kRussianCodePage = 1251;
+
+struct SavedFolderCase {
+  const char* name;
+  std::optional<std::string> fileBefore;  // nothing: no "SAV.TXT" at start
+  std::optional<std::string> typed;       // typed into the folder edit before the close
+  std::string editAtStart;                // UTF-8
+  std::string fileAfter;
+};
+
+// "C:\Папка" in code page 1251 and in UTF-8.
+const std::string kCyrillicFolderAnsi = "C:\\\xCF\xE0\xEF\xEA\xE0";
+const std::string kCyrillicFolder = "C:\\Папка";
+const std::string kUtf8Bom = "\xEF\xBB\xBF";
+
+const SavedFolderCase kSavedFolderCases[] = {
+    {"Missing", std::nullopt, std::nullopt, "", ""},
+    {"Empty", ""s, std::nullopt, "", ""},
+    {"TwoLinesKeepOnlyTheFirst", "C:\\first\r\nC:\\second\r\n"s, std::nullopt, "C:\\first",
+     "C:\\first\r\n"},
+    {"LastLineWithoutCr", "C:\\only"s, std::nullopt, "C:\\only", "C:\\only\r\n"},
+    {"LoneLfIsPartOfTheLine", "C:\\a\nC:\\b\n"s, std::nullopt, "C:\\a\nC:\\b\n",
+     "C:\\a\nC:\\b\n\r\n"},
+    {"CrAloneEndsTheLine", "C:\\a\rC:\\b\r"s, std::nullopt, "C:\\a", "C:\\a\r\n"},
+    {"OnlyOneLfAfterCrIsSkipped", "C:\\a\r\n\nC:\\b"s, std::nullopt, "C:\\a", "C:\\a\r\n"},
+    {"ZeroByteEndsTheText", "C:\\a\0b\r\n"s, std::nullopt, "C:\\a", "C:\\a\r\n"},
+    {"EmptyFirstLine", "\r\nC:\\second\r\n"s, std::nullopt, "", ""},
+    {"AnsiCyrillic", kCyrillicFolderAnsi + "\r\n", std::nullopt, kCyrillicFolder,
+     kCyrillicFolderAnsi + "\r\n"},
+    // The code page holds the text, so it goes back as ANSI, without the mark.
+    {"Utf8WithByteOrderMark", kUtf8Bom + kCyrillicFolder + "\r\n", std::nullopt, kCyrillicFolder,
+     kCyrillicFolderAnsi + "\r\n"},
+    {"TypedFolderWithoutFile", std::nullopt, "D:\\typed folder\\x"s, "", "D:\\typed folder\\x\r\n"},
+    {"TypedFolderReplacesFile", "C:\\old\r\nC:\\older\r\n"s, "E:\\new"s, "C:\\old", "E:\\new\r\n"},
+    {"TypedCyrillicFolder", std::nullopt, kCyrillicFolder, "", kCyrillicFolderAnsi + "\r\n"},
+    {"ErasedFolder", "C:\\old\r\n"s, ""s, "C:\\old", ""},
+};
+
+class SavedFolderTest : public GrimlodeTest,
+                        public ::testing::WithParamInterface<SavedFolderCase> {};
+
+TEST_P(SavedFolderTest, EditShowsLineZeroAndCloseWritesTheEditText) {
+  ASSERT_EQ(GetACP(), kRussianCodePage) << "the test program does not run under the Russian locale";
+  const SavedFolderCase& test = GetParam();
+  if (test.fileBefore) writeSavedFile(*test.fileBefore);
+  startMainWindow();
+  EXPECT_EQ(windowText(controls.folderEdit), test.editAtStart);
+  if (test.typed) {
+    typeText(controls.folderEdit, *test.typed);
+    EXPECT_EQ(windowText(controls.folderEdit), *test.typed);
+  }
+  EXPECT_EQ(closeProgram(), 0u);
+  EXPECT_EQ(savedFile(), test.fileAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SavedFolderTest, ::testing::ValuesIn(kSavedFolderCases),
+                         caseName<SavedFolderCase>);
+
+using SavedFolderBadInputTest = GrimlodeTest;
+
+TEST_F(SavedFolderBadInputTest, ReadOnlyFileIsSkippedSilentlyAndTheCloseGoesOn) {
+  writeSavedFile("C:\\kept\r\n");
+  folder.makeReadOnly(kSavedFolderFile);
+  startMainWindow();
+  EXPECT_EQ(windowText(controls.folderEdit), "C:\\kept");
+  typeText(controls.folderEdit, "C:\\lost");
+  PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program->waitForExit(), 0u) << "no message, no refusal: the program just ends";
+  EXPECT_EQ(savedFile(), "C:\\kept\r\n");
+}
+
+TEST_F(SavedFolderBadInputTest, FolderNamedLikeTheFileLeavesTheEditEmpty) {
+  folder.makeFolder(kSavedFolderFile);
+  startMainWindow();
+  EXPECT_EQ(windowText(controls.folderEdit), "");
+  EXPECT_EQ(closeProgram(), 0u);
+  EXPECT_TRUE(std::filesystem::is_directory(folder / kSavedFolderFile));
+}
+
+// Printable garbage up to the first CR, then anything, zero bytes included.
+std::string binaryGarbage(std::string& lineZero) {
+  uint32_t state = 12345;
+  const auto nextByte = [&] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<char>((state >> 16) & 0xFF);
+  };
+  for (int i = 0; i < 300; ++i) {
+    const auto byte = static_cast<unsigned char>(nextByte());
+    // 0x98 has no character in code page 1251.
+    if (byte >= 0x20 && byte != 0x98 && byte != 0x7F) lineZero += static_cast<char>(byte);
+  }
+  std::string bytes = lineZero + "\r";
+  for (int i = 0; i < 3000; ++i) bytes += nextByte();
+  return bytes;
+}
+
+TEST_F(SavedFolderBadInputTest, BinaryGarbageShowsLineZero) {
+  std::string lineZero;
+  writeSavedFile(binaryGarbage(lineZero));
+  startMainWindow();
+  EXPECT_EQ(windowText(controls.folderEdit), decodeCodePage(lineZero, kRussianCodePage));
+  EXPECT_EQ(closeProgram(), 0u);
+  EXPECT_EQ(savedFile(), lineZero + "\r\n");
+}
+
+TEST_F(SavedFolderBadInputTest, TenMegabyteLineIsShownWholeAndWrittenBack) {
+  std::string line(10 * 1024 * 1024, 'x');
+  for (size_t i = 0; i < line.size(); i += 64) line[i] = '\\';
+  writeSavedFile(line);
+  startMainWindow();
+  const std::wstring shown = windowTextWide(controls.folderEdit);
+  EXPECT_EQ(shown.size(), line.size());
+  EXPECT_TRUE(toUtf8(shown) == line) << "the edit does not show the whole line";
+  EXPECT_EQ(closeProgram(), 0u);
+  const auto written = savedFile();
+  ASSERT_TRUE(written.has_value());
+  EXPECT_EQ(written->size(), line.size() + 2);
+  EXPECT_TRUE(*written == line + "\r\n");
+}
+
+TEST(SavedFolderPlaceTest, FileBelongsToTheCurrentFolderNotTheProgram) {
+  WorkFolder first;
+  WorkFolder second;
+  first.writeFile(kSavedFolderFile, "C:\\first\r\n");
+  second.writeFile(kSavedFolderFile, "C:\\second\r\n");
+  for (const WorkFolder* folder : {&first, &second}) {
+    ProgramUnderTest program(folder->path());
+    const auto controls = findMainWindowControls(program.waitForMainWindow());
+    const auto expected = folder->readFile(kSavedFolderFile).value();
+    EXPECT_EQ(windowText(controls.folderEdit) + "\r\n", expected);
+    EXPECT_EQ(program.closeMainWindow(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace grimlode::gui_test

@@ -1,0 +1,15 @@
+// Pictures of the screen kept as test artefacts.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+
+namespace grimlode::gui_test {
+
+// Saves the whole screen as a 24-bit BMP file.
+void saveScreenshot(const std::filesystem::path& file);
+// Brings `window` to the front, lets it finish painting, then saves the whole screen.
+void saveShownScreen(HWND window, const std::filesystem::path& file);
+
+}  // namespace grimlode::gui_test

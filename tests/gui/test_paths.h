@@ -1,0 +1,15 @@
+// Where the program under test and the artefact folder are. The build passes both as Unix paths
+// when it cross-compiles; the environment variables GRIMLODE_EXE and GRIMLODE_ARTEFACTS override.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace grimlode::gui_test {
+
+// The Windows path of grimlode.exe.
+std::wstring programPath();
+// The folder for screenshots, created when missing.
+std::filesystem::path artefactFolder();
+
+}  // namespace grimlode::gui_test

@@ -1,0 +1,119 @@
+#include "user_input.h"
+
+#include <shlobj.h>
+
+#include <string>
+
+#include "polling.h"
+#include "wide_text.h"
+#include "window_reader.h"
+
+namespace grimlode::gui_test {
+namespace {
+
+// Memory in another process, released when the owner goes.
+class RemoteMemory {
+ public:
+  RemoteMemory(HANDLE process, size_t size)
+      : process_(process),
+        address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+    if (address_ == nullptr) throw DriverError("cannot allocate memory in the program");
+  }
+  RemoteMemory(const RemoteMemory&) = delete;
+  RemoteMemory& operator=(const RemoteMemory&) = delete;
+  ~RemoteMemory() { VirtualFreeEx(process_, address_, 0, MEM_RELEASE); }
+
+  void write(const void* data, size_t size) {
+    SIZE_T written = 0;
+    if (!WriteProcessMemory(process_, address_, data, size, &written) || written != size) {
+      throw DriverError("cannot write into the program's memory");
+    }
+  }
+  void* address() const { return address_; }
+
+ private:
+  HANDLE process_;
+  void* address_;
+};
+
+void sendKey(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof(input));
+}
+
+}  // namespace
+
+void typeText(HWND edit, std::string_view utf8) {
+  sendMessage(edit, EM_SETSEL, 0, -1);
+  const std::wstring text = toWide(utf8);
+  if (text.empty()) {
+    sendMessage(edit, WM_CHAR, VK_BACK, 1);
+    return;
+  }
+  for (wchar_t character : text) sendMessage(edit, WM_CHAR, character, 1);
+}
+
+void click(HWND button) { sendMessage(button, BM_CLICK, 0, 0); }
+
+void postClick(HWND button) {
+  if (!PostMessageW(button, BM_CLICK, 0, 0)) throw DriverError("cannot post a click");
+}
+
+void pressTab(HWND window, bool backwards) {
+  SetForegroundWindow(window);
+  if (!pollUntil(milliseconds{2000}, [&] { return GetForegroundWindow() == window; })) {
+    throw DriverError("the main window does not come to the foreground");
+  }
+  if (backwards) sendKey(VK_SHIFT, false);
+  sendKey(VK_TAB, false);
+  sendKey(VK_TAB, true);
+  if (backwards) sendKey(VK_SHIFT, true);
+}
+
+void selectRow(HWND listBox, int row) {
+  if (sendMessage(listBox, LB_SETCURSEL, static_cast<WPARAM>(row), 0) == LB_ERR && row >= 0) {
+    throw DriverError("list box has no row " + std::to_string(row));
+  }
+}
+
+void doubleClickRow(HWND listBox, int row) {
+  RECT item{};
+  if (sendMessage(listBox, LB_GETITEMRECT, static_cast<WPARAM>(row),
+                  reinterpret_cast<LPARAM>(&item)) == LB_ERR) {
+    throw DriverError("list box has no row " + std::to_string(row));
+  }
+  const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  PostMessageW(listBox, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  PostMessageW(listBox, WM_LBUTTONUP, 0, point);
+  PostMessageW(listBox, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+  PostMessageW(listBox, WM_LBUTTONUP, 0, point);
+}
+
+void chooseFolderInBrowser(HANDLE process, HWND dialog, std::wstring_view folder) {
+  const std::wstring path(folder);
+  const size_t bytes = (path.size() + 1) * sizeof(wchar_t);
+  RemoteMemory remote(process, bytes);
+  remote.write(path.c_str(), bytes);
+  sendMessage(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote.address()));
+  HWND ok = GetDlgItem(dialog, IDOK);
+  if (ok == nullptr) throw DriverError("the folder browser has no OK button");
+  click(ok);
+}
+
+void cancelDialog(HWND dialog) {
+  HWND cancel = GetDlgItem(dialog, IDCANCEL);
+  if (cancel == nullptr) throw DriverError("the dialog has no Cancel button");
+  postClick(cancel);
+}
+
+void confirmDialog(HWND dialog) {
+  HWND ok = GetDlgItem(dialog, IDOK);
+  if (ok == nullptr) throw DriverError("the dialog has no OK button");
+  postClick(ok);
+}
+
+}  // namespace grimlode::gui_test

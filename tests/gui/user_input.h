@@ -1,0 +1,33 @@
+// Acts on another process's windows as a user would: typing, clicks, keys, rows, dialogs.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace grimlode::gui_test {
+
+// Replaces an edit's whole text by typing: selects everything, then one WM_CHAR per character,
+// so the edit changes and notifies exactly as under the keyboard. Empty text erases.
+void typeText(HWND edit, std::string_view utf8);
+
+// A click that returns when its handling has ended. Use postClick for anything that opens
+// something modal: a sent click would wait until the modal window closes.
+void click(HWND button);
+void postClick(HWND button);
+
+// Presses Tab (or Shift+Tab) on the keyboard while `window` is in the foreground.
+void pressTab(HWND window, bool backwards = false);
+
+// Makes `row` the current row without notifying (as LB_SETCURSEL does).
+void selectRow(HWND listBox, int row);
+// Double-clicks a row with the left mouse button: down, up, double click, up at the row.
+void doubleClickRow(HWND listBox, int row);
+
+// In the folder browser of `process`: selects `folder` and confirms; or cancels.
+void chooseFolderInBrowser(HANDLE process, HWND dialog, std::wstring_view folder);
+void cancelDialog(HWND dialog);
+// Confirms a message box.
+void confirmDialog(HWND dialog);
+
+}  // namespace grimlode::gui_test
