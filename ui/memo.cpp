@@ -1,5 +1,7 @@
 #include "ui/memo.h"
 
+#include <commctrl.h>
+
 #include "platform/win32/utf16.h"
 
 namespace grimlode::ui {
@@ -27,6 +29,35 @@ void Memo::append(std::string_view text) {
 void Memo::clear() { setWindowText(""); }
 
 void Memo::setText(std::string_view text) { setWindowText(text); }
+
+Memo::~Memo() {
+  if (subclassed_ && exists()) RemoveWindowSubclass(handle(), &Memo::lockedProc, 0);
+}
+
+void Memo::setUserInput(bool on) {
+  userInput_ = on;
+  if (!exists() || subclassed_) return;
+  subclassed_ =
+      SetWindowSubclass(handle(), &Memo::lockedProc, 0, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+}
+
+LRESULT CALLBACK Memo::lockedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                  UINT_PTR id, DWORD_PTR self) {
+  auto& memo = *reinterpret_cast<Memo*>(self);
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, &Memo::lockedProc, id);
+    memo.subclassed_ = false;
+  } else if (!memo.userInput_) {
+    if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+    const bool mouseInput =
+        (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_SETCURSOR;
+    if (mouseInput || message == WM_SETFOCUS) {
+      if (message == WM_SETFOCUS) SetFocus(GetParent(window));
+      return 0;
+    }
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
 
 void Memo::focusedByTab() { SendMessageW(handle(), EM_SETSEL, 0, -1); }
 

@@ -17,8 +17,19 @@ class Memo : public Control {
   void clear();
   void setText(std::string_view text);
 
+  // Off: the memo takes no focus, no selection and no scrolling by the user, yet keeps its own
+  // text colour (a disabled edit would paint its text grey).
+  void setUserInput(bool on);
+  bool takesFocus() const override { return userInput_; }
+
+  ~Memo() override;
+
  private:
+  static LRESULT CALLBACK lockedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
   void focusedByTab() override;
+  bool userInput_ = true;
+  bool subclassed_ = false;
 };
 
 }  // namespace grimlode::ui
