@@ -17,8 +17,8 @@ using KernelHandle = std::unique_ptr<void, HandleCloser>;
 
 void MessageBoxNotices::fileNameNotFound(const std::string& /*path*/) {
   if (beforeModal) beforeModal();
-  MessageBoxW(nullptr, toUtf16(kFileNotFoundText).c_str(),
-              toUtf16(kFileStreamErrorCaption).c_str(), MB_OK);
+  MessageBoxW(nullptr, toUtf16(kFileNotFoundText).c_str(), toUtf16(kFileStreamErrorCaption).c_str(),
+              MB_OK);
 }
 
 void Win32ProcessLauncher::start(const std::string& commandLine, int showCode) {
@@ -30,8 +30,8 @@ void Win32ProcessLauncher::start(const std::string& commandLine, int showCode) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = static_cast<WORD>(showCode);
   PROCESS_INFORMATION process{};
-  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                     &startup, &process)) {
+  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                     &process)) {
     // The editor runs on its own; only our handles to it are released.
     const KernelHandle thread(process.hThread);
     const KernelHandle processHandle(process.hProcess);

@@ -1,0 +1,42 @@
+#include "infowin/information_window.h"
+
+namespace grimlode {
+namespace {
+
+const ui::FontSpec kFormFont{};  // "MS Sans Serif", size 8, regular, black
+// The dump columns: "Terminal" 9 bold, yellow on black, OEM character set.
+const ui::FontSpec kDumpFont{"Terminal", 9, true, RGB(255, 255, 0), OEM_CHARSET};
+constexpr COLORREF kDumpBackground = RGB(0, 0, 0);
+
+}  // namespace
+
+TClassChildFormEx_8B2DC60::TClassChildFormEx_8B2DC60(FileOpener& opener, FileNotices& notices,
+                                                     ProcessLauncher& launcher)
+    : model_(opener, notices, launcher, descriptionInput_, hexInput_, charInput_) {
+  InfoForm.create({35, 105, 561, 477}, "");
+  // No icon of its own: it shows the program's icon, like the main window.
+  InfoForm.setIcon(L"ICON0");
+  InfoForm.setFont(kFormFont);
+
+  // Created in this order, which is also the Tab order.
+  HexMemo.setFont(kDumpFont);
+  HexMemo.setBackground(kDumpBackground);
+  HexMemo.create(InfoForm, {9, 282, 344, 159});
+  CharMemo.setFont(kDumpFont);
+  CharMemo.setBackground(kDumpBackground);
+  CharMemo.create(InfoForm, {374, 282, 156, 154});
+  CharMemo.setUserInput(false);  // no focus, no selection, no scrolling
+  InfoLabel.create(InfoForm, {15, 10, 70, 17}, "Информация");
+  DescriptionMemo.create(InfoForm, {10, 45, 515, 210});
+  HexEditButton.create(InfoForm, {390, 10, 90, 20}, "Hex Edit");
+
+  HexEditButton.onClick = [this] { model_.startHexEditor(); };
+  InfoForm.enableTabNavigation();
+}
+
+void TClassChildFormEx_8B2DC60::doOpen(const std::string& path) {
+  model_.open(path);
+  InfoForm.showModal();
+}
+
+}  // namespace grimlode

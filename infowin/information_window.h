@@ -1,0 +1,57 @@
+// TClassChildFormEx_8B2DC60: the modal window that shows one file: its description, the hex
+// and character columns of its 513 leading bytes, and "Hex Edit".
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/file_access.h"
+#include "core/process_launcher.h"
+#include "infowin/info_window_model.h"
+#include "ui/button.h"
+#include "ui/form.h"
+#include "ui/label.h"
+#include "ui/memo.h"
+
+namespace grimlode {
+
+// A memo as the model's add and clear inputs.
+class MemoInput : public MemoSink {
+ public:
+  explicit MemoInput(ui::Memo& memo) : memo_(memo) {}
+  void add(const std::string& utf8) override { memo_.add(utf8); }
+  void clear() override { memo_.clear(); }
+
+ private:
+  ui::Memo& memo_;
+};
+
+class TClassChildFormEx_8B2DC60 {
+ public:
+  static constexpr std::array<std::string_view, 1> kWorkPoints = {"doOpen"};
+  static constexpr std::array<std::string_view, 1> kVarPoints = {"IntAr"};
+
+  // Builds the hidden window; it stays hidden until the first doOpen and is reused by every one.
+  TClassChildFormEx_8B2DC60(FileOpener& opener, FileNotices& notices, ProcessLauncher& launcher);
+  TClassChildFormEx_8B2DC60(const TClassChildFormEx_8B2DC60&) = delete;
+  TClassChildFormEx_8B2DC60& operator=(const TClassChildFormEx_8B2DC60&) = delete;
+
+  // Fills the window for the file and shows it modally; returns after the user closed it.
+  void doOpen(const std::string& path);
+
+  ui::Form InfoForm;
+  ui::Memo HexMemo;
+  ui::Memo CharMemo;
+  ui::Label InfoLabel;
+  ui::Memo DescriptionMemo;
+  ui::Button HexEditButton;
+
+ private:
+  MemoInput descriptionInput_{DescriptionMemo};
+  MemoInput hexInput_{HexMemo};
+  MemoInput charInput_{CharMemo};
+  InfoWindowModel model_;
+};
+
+}  // namespace grimlode
