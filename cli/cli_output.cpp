@@ -45,6 +45,7 @@ void ResultOutput::addLine(std::string_view text) {
 }
 
 void Notices::say(const std::string& path, std::string_view text) {
+  std::lock_guard lock(mutex_);
   if (progress_) progress_->clear();
   std::fflush(stdout);  // keeps results and notices in order on a shared terminal
   std::fprintf(stderr, "grimlode-cli: %s: %.*s\n", path.c_str(), static_cast<int>(text.size()),
@@ -78,12 +79,14 @@ void Progress::update(std::size_t found, std::size_t classified) {
   if (now - start_ < std::chrono::seconds(1) || now - lastDrawn_ < std::chrono::milliseconds(100))
     return;
   lastDrawn_ = now;
+  std::lock_guard lock(mutex_);
   std::fprintf(stderr, "\rgrimlode-cli: found %zu, classified %zu ", found, classified);
   std::fflush(stderr);
   shown_ = true;
 }
 
 void Progress::clear() {
+  std::lock_guard lock(mutex_);
   if (!shown_) return;
   std::fprintf(stderr, "\r%60s\r", "");
   std::fflush(stderr);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,7 @@ class ResultOutput {
 
 class Progress;
 
-// Notices on standard error; remembers whether anything could not be read.
+// Notices on standard error, from any thread; remembers whether anything could not be read.
 class Notices : public FileNotices {
  public:
   explicit Notices(Progress* progress = nullptr) : progress_(progress) {}
@@ -43,6 +44,7 @@ class Notices : public FileNotices {
  private:
   void say(const std::string& path, std::string_view text);
   Progress* progress_;
+  std::mutex mutex_;
   bool anyUnread_ = false;
 };
 
@@ -63,11 +65,13 @@ class ReportingOpener : public FileOpener {
 class Progress {
  public:
   Progress();
+  // Called by one thread only.
   void update(std::size_t found, std::size_t classified);
-  // Removes the line, before a notice or at the end.
+  // Removes the line, before a notice or at the end; from any thread.
   void clear();
 
  private:
+  std::mutex mutex_;
   bool terminal_ = false;
   bool shown_ = false;
   std::size_t calls_ = 0;

@@ -1,13 +1,17 @@
 // scan: the folder walk of the program, then the log text it would show (or one JSON document).
 // The files are read ahead on a few threads while the walk goes on; each is opened once, and
 // counting and describing it share that one read. Output order is the list order.
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
 
 #include "analysis/description_block.h"
 #include "analysis/statistics_block.h"
 #include "analysis/statistics_run.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
+#include "cli/lean_file_opener.h"
 #include "cli/ogf_record.h"
 #include "core/one_file_cache.h"
 #include "core/prefetch_opener.h"
@@ -21,74 +25,124 @@ std::string jsonText(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-struct ScanServices {
+// The walk runs on its own thread and hands every path it finds to the read-ahead, which
+// reads the files while the walk goes on.
+class ScanServices {
+ public:
+  explicit ScanServices(unsigned threads) : prefetch_(*system_, {.threads = threads}) {}
+  ~ScanServices() { prefetch_.finish(); }
+
+  void startWalk(const std::string& folder) {
+    walker_ = std::jthread([this, folder] {
+      ScanCallbacks callbacks;
+      callbacks.found = [this](const std::string& path) { prefetch_.add(path); };
+      callbacks.unreadableFolder = [this](const std::string& path) {
+        notices.folderUnreadable(path);
+      };
+      count_ = scanFolder(*lister_, folder, callbacks).value_or(0);
+      prefetch_.finish();
+    });
+  }
+
+  // The path at index as soon as the walk has found it; nothing after the last one.
+  std::optional<std::string> pathAt(std::size_t index) {
+    return waitFor(static_cast<std::ptrdiff_t>(index), index) ? std::optional(prefetch_.path(index))
+                                                              : std::nullopt;
+  }
+
+  std::size_t waitForWalkEnd() {
+    waitFor(-1, 0);
+    walker_.join();
+    return count_;
+  }
+
+  FileOpener& opener() { return reporting_; }
+  void endStep() { cache_.endStep(); }
+  std::size_t found() const { return prefetch_.size(); }
+
   Progress progress;
   Notices notices{&progress};
-  std::unique_ptr<FolderLister> lister = makeSystemFolderLister();
-  std::unique_ptr<FileOpener> system = makeSystemFileOpener();
-  PrefetchOpener prefetch;
-  OneFileCache cache{prefetch};
-  ReportingOpener reporting{cache, notices};
   ResultOutput out;
 
-  explicit ScanServices(unsigned threads) : prefetch(*system, {.threads = threads}) {}
-
-  std::size_t walk(const std::string& folder) {
-    ScanCallbacks callbacks;
-    callbacks.found = [this](const std::string& path) {
-      prefetch.add(path);
-      progress.update(prefetch.size(), 0);
-    };
-    callbacks.unreadableFolder = [this](const std::string& path) {
-      notices.folderUnreadable(path);
-    };
-    return scanFolder(*lister, folder, callbacks).value_or(0);
+ private:
+  bool waitFor(std::ptrdiff_t index, std::size_t classified) {
+    while (true) {
+      switch (prefetch_.waitForPath(index, std::chrono::milliseconds(100))) {
+        case PrefetchOpener::Wait::Ready:
+          return true;
+        case PrefetchOpener::Wait::End:
+          return false;
+        case PrefetchOpener::Wait::Pending:
+          progress.update(prefetch_.size(), classified);
+          break;
+      }
+    }
   }
+
+  std::unique_ptr<FolderLister> lister_ = makeSystemFolderLister();
+  std::unique_ptr<FileOpener> system_ = makeLeanFileOpener();
+  PrefetchOpener prefetch_;
+  OneFileCache cache_{prefetch_};
+  ReportingOpener reporting_{cache_, notices};
+  std::size_t count_ = 0;
+  std::jthread walker_;  // last: joined first
 };
 
-void writeLog(ScanServices& services, std::size_t count, bool fullLog) {
-  TClassMultiElementEx_8B4FC04 statistics(services.reporting, services.notices);
-  TClassMultiElementEx_8B5C560 description(services.reporting, services.notices);
+void writeLog(ScanServices& services, bool fullLog) {
+  TClassMultiElementEx_8B4FC04 statistics(services.opener(), services.notices);
+  TClassMultiElementEx_8B5C560 description(services.opener(), services.notices);
   statistics.onEvent1 = [&](const std::string& line) { services.out.addLine(line); };
 
-  services.out.addLine(totalLine(count));
+  // Counting runs alongside the walk; descriptions follow the total line, so they wait for
+  // the walk to end.
+  std::size_t count = fullLog ? services.waitForWalkEnd() : 0;
+  if (fullLog) services.out.addLine(totalLine(count));
   statistics.doEvent1();
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string path = services.prefetch.path(i);
-    statistics.doEvent12(path);
-    if (fullLog) services.out.addLine(description.describe(path));
-    services.cache.endStep();
-    services.progress.update(count, i + 1);
+  std::size_t index = 0;
+  for (; const auto path = services.pathAt(index); ++index) {
+    statistics.doEvent12(*path);
+    if (fullLog) services.out.addLine(description.describe(*path));
+    services.endStep();
+    services.progress.update(services.found(), index + 1);
   }
   services.progress.clear();
+  if (!fullLog) services.out.addLine(totalLine(services.waitForWalkEnd()));
   statistics.doEvent11();
 }
 
-void writeJson(ScanServices& services, const std::string& folder, std::size_t count) {
-  OgfStream stream(services.reporting, services.notices);
+void writeJson(ScanServices& services, const std::string& folder) {
+  OgfStream stream(services.opener(), services.notices);
   std::size_t counts[4] = {0, 0, 0, 0};
   ResultOutput& out = services.out;
-  out.write("{\"folder\": " + jsonText(folder) + ", \"files\": [");
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string path = services.prefetch.path(i);
-    const OgfRecord record = readOgfRecord(stream, path);
+  out.write("{\"folder\": ");
+  out.write(jsonText(folder));
+  out.write(", \"files\": [");
+  std::size_t index = 0;
+  for (; const auto path = services.pathAt(index); ++index) {
+    const OgfRecord record = readOgfRecord(stream, *path);
     ++counts[static_cast<std::size_t>(record.category)];
-    nlohmann::ordered_json file = {{"path", path},
+    nlohmann::ordered_json file = {{"path", *path},
                                    {"typeCode", nullptr},
                                    {"category", categoryKey(record.category)},
                                    {"strings", record.strings}};
     if (record.typeCode) file["typeCode"] = *record.typeCode;
-    out.write(i == 0 ? kLineEnd : "," + std::string(kLineEnd));
-    out.write("  " + jsonText(file));
-    services.progress.update(count, i + 1);
+    if (index > 0) out.write(",");
+    out.write(kLineEnd);
+    out.write("  ");
+    out.write(jsonText(file));
+    services.progress.update(services.found(), index + 1);
   }
   services.progress.clear();
   const nlohmann::ordered_json summary = {{"models", counts[0]},
                                           {"containers", counts[1]},
                                           {"lighting", counts[2]},
                                           {"undefined", counts[3]}};
-  out.write(std::string(kLineEnd) + "], \"total\": " + std::to_string(count) +
-            ", \"counts\": " + jsonText(summary) + "}");
+  out.write(kLineEnd);
+  out.write("], \"total\": ");
+  out.write(std::to_string(services.waitForWalkEnd()));
+  out.write(", \"counts\": ");
+  out.write(jsonText(summary));
+  out.write("}");
   out.write(kLineEnd);
 }
 
@@ -96,11 +150,11 @@ void writeJson(ScanServices& services, const std::string& folder, std::size_t co
 
 int runScan(const ScanRequest& request) {
   ScanServices services(request.readThreads);
-  const std::size_t count = services.walk(request.folder);
+  services.startWalk(request.folder);
   if (request.json)
-    writeJson(services, request.folder, count);
+    writeJson(services, request.folder);
   else
-    writeLog(services, count, request.fullLog);
+    writeLog(services, request.fullLog);
   std::fflush(stdout);
   return services.notices.anyUnread() ? 1 : 0;
 }

@@ -28,6 +28,23 @@ void PrefetchOpener::add(std::string_view path) {
   changed_.notify_all();
 }
 
+void PrefetchOpener::finish() {
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+  }
+  changed_.notify_all();
+}
+
+PrefetchOpener::Wait PrefetchOpener::waitForPath(std::ptrdiff_t index,
+                                                 std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  const auto has = [&] { return index >= 0 && static_cast<std::size_t>(index) < paths_.size(); };
+  changed_.wait_for(lock, timeout, [&] { return has() || finished_; });
+  if (has()) return Wait::Ready;
+  return finished_ ? Wait::End : Wait::Pending;
+}
+
 std::size_t PrefetchOpener::size() const {
   std::lock_guard lock(mutex_);
   return paths_.size();

@@ -3,6 +3,7 @@
 // files is held in memory ahead of the reader, so memory stays bounded however long the list.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -31,10 +32,17 @@ class PrefetchOpener : public FileOpener {
   PrefetchOpener(const PrefetchOpener&) = delete;
   PrefetchOpener& operator=(const PrefetchOpener&) = delete;
 
-  // Appends a path to the list; may be called while files are being served.
+  // Appends a path to the list; may be called from another thread while files are served.
   void add(std::string_view path);
+  // Says that the list is complete.
+  void finish();
   std::size_t size() const;
   std::string path(std::size_t index) const;
+
+  enum class Wait { Ready, End, Pending };
+  // Waits up to timeout for the list to reach index + 1 paths: Ready when it has, End when it
+  // is complete without it (index < 0 asks for the end of the list), Pending on timeout.
+  Wait waitForPath(std::ptrdiff_t index, std::chrono::milliseconds timeout);
 
   // The next path of the list is served from its read-ahead (waiting for it if need be), with
   // the outcome the real open had. Any other path is opened by the real opener.
@@ -57,6 +65,7 @@ class PrefetchOpener : public FileOpener {
   std::vector<Slot> window_;           // results of the paths served_ .. served_ + window - 1
   std::size_t served_ = 0;             // paths already served
   std::size_t claimed_ = 0;            // paths handed to a worker
+  bool finished_ = false;              // no more paths will be added
   std::vector<std::jthread> workers_;  // last member: joined before the rest is destroyed
 };
 

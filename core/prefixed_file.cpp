@@ -7,15 +7,19 @@ namespace grimlode {
 
 PrefixedFile::PrefixedFile(std::string path, ByteSource& source, std::size_t prefixBytes,
                            FileOpener& fallback)
-    : path_(std::move(path)), size_(source.size()), fallback_(fallback) {
-  prefix_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size_, prefixBytes)));
+    : path_(std::move(path)), fallback_(fallback) {
+  // Read into scratch space first and keep only what came: most files are far shorter.
+  thread_local std::vector<std::uint8_t> scratch;
+  if (scratch.size() < prefixBytes) scratch.resize(prefixBytes);
   std::size_t got = 0;
-  while (got < prefix_.size()) {
-    const std::size_t read = source.readAt(got, prefix_.data() + got, prefix_.size() - got);
+  while (got < prefixBytes) {
+    const std::size_t read = source.readAt(got, scratch.data() + got, prefixBytes - got);
     if (read == 0) break;
     got += read;
   }
-  prefix_.resize(got);  // a file that shrank since its size was taken
+  prefix_.assign(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(got));
+  // A file that ends inside the prefix has its size known without asking the system.
+  size_ = got < prefixBytes ? got : source.size();
 }
 
 std::size_t PrefixedFile::readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) {

@@ -1,0 +1,116 @@
+#include "cli/lean_file_opener.h"
+
+#include "platform/file_services.h"
+
+#ifdef _WIN32
+
+namespace grimlode::cli {
+std::unique_ptr<FileOpener> makeLeanFileOpener() { return makeSystemFileOpener(); }
+}  // namespace grimlode::cli
+
+#else
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace grimlode::cli {
+namespace {
+
+constexpr std::size_t kHeadBytes = 4096;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+ssize_t readAtFd(int fd, std::uint8_t* out, std::size_t n, std::uint64_t offset) {
+  ssize_t got;
+  do {
+    got = ::pread(fd, out, n, static_cast<off_t>(offset));
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+// The head was read when the file was opened; a read past it goes to the file.
+class HeadFirstSource : public ByteSource {
+ public:
+  HeadFirstSource(std::unique_ptr<Descriptor> fd, std::vector<std::uint8_t> head)
+      : fd_(std::move(fd)), head_(std::move(head)) {}
+
+  std::uint64_t size() const override {
+    if (head_.size() < kHeadBytes) return head_.size();  // the head reached the end
+    if (!size_) {
+      struct stat info {};
+      size_ = ::fstat(fd_->get(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    }
+    return *size_;
+  }
+
+  std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) override {
+    if (offset < head_.size()) {
+      const std::size_t take = std::min(n, head_.size() - static_cast<std::size_t>(offset));
+      std::memcpy(out, head_.data() + offset, take);
+      return take;
+    }
+    std::size_t copied = 0;
+    while (copied < n) {
+      const ssize_t got = readAtFd(fd_->get(), out + copied, n - copied, offset + copied);
+      if (got <= 0) break;
+      copied += static_cast<std::size_t>(got);
+    }
+    return copied;
+  }
+
+ private:
+  std::unique_ptr<Descriptor> fd_;
+  std::vector<std::uint8_t> head_;
+  mutable std::optional<std::uint64_t> size_;
+};
+
+class LeanFileOpener : public FileOpener {
+ public:
+  OpenedFile open(const std::string& path) override {
+    OpenedFile result;  // not found unless said otherwise
+    if (path.empty()) return result;
+    auto fd = std::make_unique<Descriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd->get() < 0) {
+      // Tells a missing path from a file that exists but cannot be opened.
+      struct stat info {};
+      if (errno != ENOENT && errno != ENOTDIR && ::stat(path.c_str(), &info) == 0 &&
+          !S_ISDIR(info.st_mode))
+        result.outcome = OpenOutcome::Unreadable;
+      return result;
+    }
+    thread_local std::vector<std::uint8_t> scratch(kHeadBytes);
+    const ssize_t got = readAtFd(fd->get(), scratch.data(), kHeadBytes, 0);
+    if (got < 0 && errno == EISDIR) return result;  // a folder is not a file
+    std::vector<std::uint8_t> head(scratch.begin(), scratch.begin() + std::max<ssize_t>(got, 0));
+    result.outcome = OpenOutcome::Opened;
+    result.source = std::make_unique<HeadFirstSource>(std::move(fd), std::move(head));
+    return result;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileOpener> makeLeanFileOpener() { return std::make_unique<LeanFileOpener>(); }
+
+}  // namespace grimlode::cli
+
+#endif
