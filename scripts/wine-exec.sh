@@ -2,8 +2,9 @@
 # Runs a Windows program under Wine: the CTest emulator of the Windows build. Needs the
 # environment of scripts/wine-env.sh (a private prefix, display and wineserver).
 #
-# GRIMLODE_WINE_LOCALE=ru_RU.UTF-8 (for instance set as a test's ENVIRONMENT property) runs the
-# program under the Russian locale built by wine-env.sh, so Wine's ANSI code page is 1251.
+# GRIMLODE_WINE_LOCALE (for instance set as a test's ENVIRONMENT property) runs the program under
+# that Linux locale: ru_RU.UTF-8 (built by wine-env.sh) gives Wine's ANSI code page 1251,
+# C.UTF-8 gives 1252.
 set -euo pipefail
 
 if [[ -z "${GRIMLODE_WINE_READY:-}" || -z "${WINEPREFIX:-}" ]]; then
@@ -21,7 +22,11 @@ esac
 export WINEDEBUG="${WINEDEBUG:--all}"
 
 if [[ -n "${GRIMLODE_WINE_LOCALE:-}" ]]; then
-  export LOCPATH="$GRIMLODE_LOCPATH" LANG="$GRIMLODE_WINE_LOCALE" LC_ALL="$GRIMLODE_WINE_LOCALE"
+  export LANG="$GRIMLODE_WINE_LOCALE" LC_ALL="$GRIMLODE_WINE_LOCALE"
+  # Locales the system lacks (ru_RU.UTF-8) come from the folder wine-env.sh built them in.
+  if [[ -d "${GRIMLODE_LOCPATH:-}/$GRIMLODE_WINE_LOCALE" ]]; then
+    export LOCPATH="$GRIMLODE_LOCPATH"
+  fi
 fi
 
 exec wine "$@"
