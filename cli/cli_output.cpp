@@ -39,10 +39,13 @@ void ResultOutput::write(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-void ResultOutput::addLine(std::string_view text) {
-  write(withPlatformLineEnds(text));
-  write(kLineEnd);
+std::string asLine(std::string_view text) {
+  std::string line = withPlatformLineEnds(text);
+  line += kLineEnd;
+  return line;
 }
+
+void ResultOutput::addLine(std::string_view text) { write(asLine(text)); }
 
 void Notices::say(const std::string& path, std::string_view text) {
   std::lock_guard lock(mutex_);

@@ -21,6 +21,8 @@ inline constexpr std::string_view kLineEnd = "\n";
 
 // Text with CR LF line ends (as the program's memos hold it) in the platform's line ends.
 std::string withPlatformLineEnds(std::string_view text);
+// The text as a memo adds it: followed by a line end, all in the platform's line ends.
+std::string asLine(std::string_view text);
 
 class ResultOutput {
  public:

@@ -1,6 +1,7 @@
 // scan: the folder walk of the program, then the log text it would show (or one JSON document).
 // The files are read ahead on a few threads while the walk goes on; each is opened once, and
 // counting and describing it share that one read. Output order is the list order.
+#include <atomic>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -29,17 +30,29 @@ std::string jsonText(const nlohmann::ordered_json& value) {
 // reads the files while the walk goes on.
 class ScanServices {
  public:
+  static constexpr std::size_t kPathBatch = 16;
+
   explicit ScanServices(unsigned threads) : prefetch_(*system_, {.threads = threads}) {}
   ~ScanServices() { prefetch_.finish(); }
 
   void startWalk(const std::string& folder) {
     walker_ = std::jthread([this, folder] {
       ScanCallbacks callbacks;
-      callbacks.found = [this](const std::string& path) { prefetch_.add(path); };
+      // Paths go to the read-ahead a few at a time: fewer hand-overs between the threads.
+      std::vector<std::string> batch;
+      callbacks.found = [&](const std::string& path) {
+        batch.push_back(path);
+        if (batch.size() == kPathBatch) {
+          prefetch_.add(batch);
+          batch.clear();
+        }
+      };
       callbacks.unreadableFolder = [this](const std::string& path) {
         notices.folderUnreadable(path);
       };
       count_ = scanFolder(*lister_, folder, callbacks).value_or(0);
+      prefetch_.add(batch);
+      walkDone_ = true;
       prefetch_.finish();
     });
   }
@@ -56,6 +69,7 @@ class ScanServices {
     return count_;
   }
 
+  bool walkDone() const { return walkDone_; }
   FileOpener& opener() { return reporting_; }
   void endStep() { cache_.endStep(); }
   std::size_t found() const { return prefetch_.size(); }
@@ -85,28 +99,47 @@ class ScanServices {
   OneFileCache cache_{prefetch_};
   ReportingOpener reporting_{cache_, notices};
   std::size_t count_ = 0;
+  std::atomic<bool> walkDone_ = false;
   std::jthread walker_;  // last: joined first
 };
+
+// Descriptions made while the walk still runs wait here for the total line, up to this size;
+// beyond it the reading waits for the walk instead.
+constexpr std::size_t kHeldLogBytes = std::size_t{32} << 20;
 
 void writeLog(ScanServices& services, bool fullLog) {
   TClassMultiElementEx_8B4FC04 statistics(services.opener(), services.notices);
   TClassMultiElementEx_8B5C560 description(services.opener(), services.notices);
   statistics.onEvent1 = [&](const std::string& line) { services.out.addLine(line); };
 
-  // Counting runs alongside the walk; descriptions follow the total line, so they wait for
-  // the walk to end.
-  std::size_t count = fullLog ? services.waitForWalkEnd() : 0;
-  if (fullLog) services.out.addLine(totalLine(count));
+  // Counting and describing run alongside the walk; the total line comes first once the walk
+  // has ended.
+  std::string held;
+  bool totalWritten = false;
+  const auto writeTotal = [&] {
+    services.out.addLine(totalLine(services.waitForWalkEnd()));
+    services.out.write(held);
+    held = std::string();
+    totalWritten = true;
+  };
   statistics.doEvent1();
   std::size_t index = 0;
   for (; const auto path = services.pathAt(index); ++index) {
     statistics.doEvent12(*path);
-    if (fullLog) services.out.addLine(description.describe(*path));
+    if (fullLog) {
+      const std::string entry = asLine(description.describe(*path));
+      if (!totalWritten && (services.walkDone() || held.size() + entry.size() > kHeldLogBytes))
+        writeTotal();
+      if (totalWritten)
+        services.out.write(entry);
+      else
+        held += entry;
+    }
     services.endStep();
     services.progress.update(services.found(), index + 1);
   }
   services.progress.clear();
-  if (!fullLog) services.out.addLine(totalLine(services.waitForWalkEnd()));
+  if (!totalWritten) writeTotal();
   statistics.doEvent11();
 }
 

@@ -3,6 +3,13 @@
 #include <algorithm>
 
 namespace grimlode {
+namespace {
+// Sleeping workers are woken once this many files wait to be read; the reader, once this many
+// paths have come beyond the one it waits for (or the list is complete).
+constexpr std::size_t kWakeBatch = 16;
+// Files a worker takes at a time.
+constexpr std::size_t kClaimBatch = 4;
+}  // namespace
 
 PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
     : real_(real),
@@ -16,31 +23,55 @@ PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
 
 PrefetchOpener::~PrefetchOpener() {
   for (auto& worker : workers_) worker.request_stop();
-  changed_.notify_all();
+  workAvailable_.notify_all();
   workers_.clear();  // joins
 }
 
+bool PrefetchOpener::claimable() const {
+  return claimed_ < paths_.size() && claimed_ < served_ + window_.size();
+}
+
+void PrefetchOpener::wakeWorkersIfWorthIt() {
+  if (idleWorkers_ == 0) return;
+  const std::size_t readable =
+      std::min(paths_.size(), served_ + window_.size()) - std::min(claimed_, paths_.size());
+  if (readable >= std::min(kWakeBatch, window_.size()) || (finished_ && readable > 0))
+    workAvailable_.notify_all();
+}
+
 void PrefetchOpener::add(std::string_view path) {
-  {
-    std::lock_guard lock(mutex_);
-    paths_.add(path);
-  }
-  changed_.notify_all();
+  std::lock_guard lock(mutex_);
+  paths_.add(path);
+  wakeWorkersIfWorthIt();
+  if (readerWaiting_ && paths_.size() >= pathWanted_) readerWakes_.notify_one();
+}
+
+void PrefetchOpener::add(const std::vector<std::string>& paths) {
+  std::lock_guard lock(mutex_);
+  for (const std::string& path : paths) paths_.add(path);
+  wakeWorkersIfWorthIt();
+  if (readerWaiting_ && paths_.size() >= pathWanted_) readerWakes_.notify_one();
 }
 
 void PrefetchOpener::finish() {
-  {
-    std::lock_guard lock(mutex_);
-    finished_ = true;
-  }
-  changed_.notify_all();
+  std::lock_guard lock(mutex_);
+  finished_ = true;
+  workAvailable_.notify_all();
+  readerWakes_.notify_one();
 }
 
 PrefetchOpener::Wait PrefetchOpener::waitForPath(std::ptrdiff_t index,
                                                  std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   const auto has = [&] { return index >= 0 && static_cast<std::size_t>(index) < paths_.size(); };
-  changed_.wait_for(lock, timeout, [&] { return has() || finished_; });
+  if (!has() && !finished_) {
+    // Waits for a batch of paths beyond the one asked for, not for each single path.
+    pathWanted_ =
+        index < 0 ? static_cast<std::size_t>(-1) : static_cast<std::size_t>(index) + 1 + kWakeBatch;
+    readerWaiting_ = true;
+    readerWakes_.wait_for(lock, timeout, [&] { return paths_.size() >= pathWanted_ || finished_; });
+    readerWaiting_ = false;
+  }
   if (has()) return Wait::Ready;
   return finished_ ? Wait::End : Wait::Pending;
 }
@@ -56,21 +87,33 @@ std::string PrefetchOpener::path(std::size_t index) const {
 }
 
 void PrefetchOpener::work(std::stop_token stop) {
-  const auto claimable = [this] {
-    return claimed_ < paths_.size() && claimed_ < served_ + window_.size();
-  };
   std::unique_lock lock(mutex_);
-  while (changed_.wait(lock, stop, claimable) && !stop.stop_requested()) {
-    const std::size_t index = claimed_++;
-    const std::string path(paths_[index]);
+  while (!stop.stop_requested()) {
+    if (!claimable()) {
+      ++idleWorkers_;
+      workAvailable_.wait(lock, stop, [this] { return claimable(); });
+      --idleWorkers_;
+      continue;
+    }
+    // A few files per claim: fewer turns of the lock.
+    const std::size_t first = claimed_;
+    const std::size_t last =
+        std::min({first + kClaimBatch, paths_.size(), served_ + window_.size()});
+    claimed_ = last;
+    std::vector<std::string> paths;
+    for (std::size_t index = first; index < last; ++index) paths.emplace_back(paths_[index]);
     lock.unlock();
-    PrefetchedOpen result = readPrefix(real_, path, prefixBytes_, real_);
+    std::vector<PrefetchedOpen> results;
+    for (const std::string& path : paths)
+      results.push_back(readPrefix(real_, path, prefixBytes_, real_));
     lock.lock();
-    // The slot stays reserved for this index until it has been served.
-    Slot& slot = slotOf(index);
-    slot.result = std::move(result);
-    slot.ready = true;
-    changed_.notify_all();
+    // The slots stay reserved for these indexes until they have been served.
+    for (std::size_t index = first; index < last; ++index) {
+      Slot& slot = slotOf(index);
+      slot.result = std::move(results[index - first]);
+      slot.ready = true;
+    }
+    if (readerWaiting_ && first <= served_ && served_ < last) readerWakes_.notify_one();
   }
 }
 
@@ -81,12 +124,22 @@ OpenedFile PrefetchOpener::open(const std::string& path) {
     return real_.open(path);
   }
   Slot& slot = slotOf(served_);
-  changed_.wait(lock, [&] { return slot.ready; });
+  if (claimed_ == served_) {
+    // No worker has taken it yet: reading it here is quicker than waking one.
+    ++claimed_;
+    lock.unlock();
+    slot.result = readPrefix(real_, path, prefixBytes_, real_);
+    lock.lock();
+  } else if (!slot.ready) {
+    readerWaiting_ = true;
+    readerWakes_.wait(lock, [&] { return slot.ready; });
+    readerWaiting_ = false;
+  }
   const PrefetchedOpen result = std::move(slot.result);
   slot = Slot{};
   ++served_;
+  wakeWorkersIfWorthIt();
   lock.unlock();
-  changed_.notify_all();  // a place in the window is free
   return result.serve();
 }
 

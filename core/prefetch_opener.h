@@ -1,6 +1,8 @@
 // Reads the files of a path list ahead of their use on a small pool of threads, each file opened
 // once and read once up to a bounded prefix, and serves them in list order. Only a window of
 // files is held in memory ahead of the reader, so memory stays bounded however long the list.
+// Threads are woken in batches, and the reader reads a file itself rather than wait for a
+// worker to pick it up, so hand-overs cost little even on a busy machine.
 #pragma once
 
 #include <chrono>
@@ -34,6 +36,8 @@ class PrefetchOpener : public FileOpener {
 
   // Appends a path to the list; may be called from another thread while files are served.
   void add(std::string_view path);
+  // The same for several paths at once: one hand-over for the lot.
+  void add(const std::vector<std::string>& paths);
   // Says that the list is complete.
   void finish();
   std::size_t size() const;
@@ -55,16 +59,22 @@ class PrefetchOpener : public FileOpener {
   };
 
   void work(std::stop_token stop);
+  bool claimable() const;
+  void wakeWorkersIfWorthIt();
   Slot& slotOf(std::size_t index) { return window_[index % window_.size()]; }
 
   FileOpener& real_;
   const std::size_t prefixBytes_;
   mutable std::mutex mutex_;
-  std::condition_variable_any changed_;
+  std::condition_variable_any workAvailable_;  // workers wait here
+  std::condition_variable readerWakes_;        // the reader waits here for a file or a path
   PathList paths_;
-  std::vector<Slot> window_;           // results of the paths served_ .. served_ + window - 1
-  std::size_t served_ = 0;             // paths already served
-  std::size_t claimed_ = 0;            // paths handed to a worker
+  std::vector<Slot> window_;  // results of the paths served_ .. served_ + window - 1
+  std::size_t served_ = 0;    // paths already served
+  std::size_t claimed_ = 0;   // paths taken by a worker or by the reader
+  std::size_t idleWorkers_ = 0;
+  bool readerWaiting_ = false;
+  std::size_t pathWanted_ = 0;         // the list size the reader waits for
   bool finished_ = false;              // no more paths will be added
   std::vector<std::jthread> workers_;  // last member: joined before the rest is destroyed
 };

@@ -60,11 +60,14 @@ TEST(PrefetchOpenerTest, ReadsNoFurtherAheadThanItsWindow) {
   CountingOpener counted(files);
   PrefetchOpener prefetch(counted, {.threads = 2, .window = 3});
   for (int i = 0; i < 50; ++i) prefetch.add("f" + std::to_string(i));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(counted.total(), 3);
-  prefetch.open("f0");  // frees one place
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(counted.total(), 4);
+  for (int served = 0; served < 50; ++served) {
+    if (served % 10 == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_LE(counted.total(), served + 3) << "after " << served << " served";
+    }
+    prefetch.open("f" + std::to_string(served));
+  }
+  EXPECT_EQ(counted.total(), 50);
 }
 
 TEST(PrefetchOpenerTest, PathsOutOfListOrderGoToTheRealOpener) {

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The benchmark command: builds Release binaries, generates synthetic trees (10,000 and 100,000
+# OGF files, 1,000,000 with --million), times the raw baseline, find, and grimlode-cli scan (plain,
+# --full-log, --json) on a warm cache, and prints the medians, the ratios to the baseline, the
+# time per file and the peak memory. Then, unless --no-wine, the Win32 baseline and grimlode.exe
+# under Wine on the 100,000-file tree.
+#
+#   bench/run.sh [--million] [--runs N] [--no-wine]
+# Environment: GRIMLODE_BUILD_ROOT (default <repo>/build), GRIMLODE_BENCH_DATA (trees; default
+# /tmp/grimlode-bench, kept between runs).
+set -euo pipefail
+
+repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_root="${GRIMLODE_BUILD_ROOT:-$repo_root/build}"
+data="${GRIMLODE_BENCH_DATA:-${TMPDIR:-/tmp}/grimlode-bench}"
+runs=5
+sizes=(10000 100000)
+wine_part=1
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --million) sizes+=(1000000) ;;
+    --runs) runs=$2; shift ;;
+    --no-wine) wine_part=0 ;;
+    *) echo "usage: bench/run.sh [--million] [--runs N] [--no-wine]" >&2; exit 2 ;;
+  esac
+  shift
+done
+for tool in hyperfine jq /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+done
+
+native="$build_root/bench-native"
+echo "== building (Release, no sanitizers) in $native"
+cmake -S "$repo_root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRIMLODE_SANITIZE=OFF >/dev/null
+cmake --build "$native" --target bench_make_tree bench_baseline grimlode-cli >/dev/null
+cli="$native/cli/grimlode-cli"
+baseline="$native/bench/bench_baseline"
+
+mkdir -p "$data" "$data/results"
+for n in "${sizes[@]}"; do
+  tree="$data/t$n"
+  if [[ ! -f "$tree/.complete" ]]; then  # a dot name: the scans skip it
+    rm -rf "$tree"
+    "$native/bench/bench_make_tree" "$tree" "$n"
+    touch "$tree/.complete"
+  fi
+done
+
+ms() { awk -v s="$1" 'BEGIN { printf "%.1f", s * 1000 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g ? "met" : "MISSED") }'; }
+
+declare -A median
+echo
+echo "== native, warm cache, $runs runs each (median)"
+for n in "${sizes[@]}"; do
+  tree="$data/t$n"
+  json="$data/results/native-$n.json"
+  hyperfine -N --warmup 1 --runs "$runs" --style none --export-json "$json" \
+    -n baseline "$baseline $tree" \
+    -n find "find $tree -iname *.ogf" \
+    -n scan "$cli scan $tree" \
+    -n full-log "$cli scan --full-log $tree" \
+    -n json "$cli scan --json $tree" >/dev/null
+  for name in baseline find scan full-log json; do
+    median[$n.$name]=$(jq -r ".results[] | select(.command == \"$name\") | .median" "$json")
+  done
+  printf '\n%s OGF files (+%s others)\n' "$n" "$n"
+  printf '  %-10s %10s %8s %10s  %s\n' command median ratio "us/file" goal
+  for name in baseline find scan full-log json; do
+    goal=""
+    case $name in
+      scan) goal="<= 0.80" ;;
+      full-log) goal="<= 1.00" ;;
+      json) goal="<= 1.10" ;;
+    esac
+    r=$(ratio "${median[$n.$name]}" "${median[$n.baseline]}")
+    per=$(awk -v s="${median[$n.$name]}" -v n="$n" 'BEGIN { printf "%.2f", s * 1e6 / n }')
+    shown="$goal"
+    [[ -n $goal ]] && shown="$goal $(verdict "$r" "${goal#<= }")"
+    printf '  %-10s %8s ms %8s %10s  %s\n' "$name" "$(ms "${median[$n.$name]}")" "$r" "$per" "$shown"
+  done
+done
+
+echo
+echo "== linearity: scan time per OGF file"
+for n in "${sizes[@]}"; do
+  awk -v s="${median[$n.scan]}" -v b="${median[$n.baseline]}" -v n="$n" \
+    'BEGIN { printf "  %8d files: scan %.2f us/file, baseline %.2f us/file\n", n, s*1e6/n, b*1e6/n }'
+done
+
+echo
+echo "== peak memory (limit: 2 x bytes of the found paths + 50 MB)"
+for n in "${sizes[@]}"; do
+  tree="$data/t$n"
+  path_bytes=$(find "$tree" -name '.*' -prune -o -iname '*.ogf' -printf '%p\n' | wc -c)
+  path_bytes=$((path_bytes - n))
+  limit_kb=$(((2 * path_bytes + 50 * 1024 * 1024) / 1024))
+  for mode in "" --full-log --json; do
+    kb=$(/usr/bin/time -f %M "$cli" scan $mode "$tree" 2>&1 >/dev/null | tail -n1)
+    printf '  %8d files, scan %-10s %7d KiB (limit %d KiB) %s\n' "$n" "$mode" "$kb" "$limit_kb" \
+      "$([[ $kb -le $limit_kb ]] && echo met || echo MISSED)"
+  done
+done
+
+[[ $wine_part -eq 1 ]] || exit 0
+
+echo
+echo "== Wine, 100,000-file tree"
+windows="$build_root/bench-windows"
+cmake -S "$repo_root" -B "$windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$repo_root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build "$windows" --target bench_baseline_win32 bench_gui_scan grimlode-cli >/dev/null
+cmake --build "$windows" --target grimlode >/dev/null 2>&1 || true
+# shellcheck source=../scripts/wine-env.sh
+source "$repo_root/scripts/wine-env.sh"
+tree_w="Z:${data//\//\\}\\t100000"
+wine_runs=$(( runs < 3 ? runs : 3 ))
+
+median_of() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+time_wine() {  # seconds of one run of a Wine program, output discarded
+  local start end
+  start=$(date +%s.%N)
+  wine "$@" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
+}
+wine "$windows/bench/bench_baseline_win32.exe" "$tree_w" >/dev/null 2>&1  # warms the cache
+base_w=$(for _ in $(seq "$wine_runs"); do time_wine "$windows/bench/bench_baseline_win32.exe" "$tree_w"; done | median_of)
+cli_w=$(for _ in $(seq "$wine_runs"); do time_wine "$windows/cli/grimlode-cli.exe" scan "$tree_w"; done | median_of)
+printf '  %-28s %9s ms\n' "Win32 baseline" "$(ms "$base_w")"
+printf '  %-28s %9s ms  ratio %s\n' "grimlode-cli.exe scan" "$(ms "$cli_w")" "$(ratio "$cli_w" "$base_w")"
+
+gui="$windows/app/grimlode.exe"
+if [[ ! -f "$gui" ]]; then
+  echo "  grimlode.exe: not built; GUI figures pending"
+  exit 0
+fi
+for mode in plain full; do
+  out=$(wine "$windows/bench/bench_gui_scan.exe" "$(winepath -w "$gui")" "$tree_w" "$mode" 2>&1) && status=0 || status=$?
+  if [[ $status -eq 3 ]]; then
+    echo "  grimlode.exe ($mode): the program does not scan yet; GUI figures pending"
+    continue
+  elif [[ $status -ne 0 ]]; then
+    echo "  grimlode.exe ($mode): driver failed: $out"
+    continue
+  fi
+  scan_ms=$(sed -n 's/.*scan_ms=\([0-9.]*\).*/\1/p' <<<"$out")
+  memo_ms=$(sed -n 's/.*memo_ms=\([0-9.]*\).*/\1/p' <<<"$out")
+  if [[ $mode == plain ]]; then
+    plain_ms=$scan_ms
+    r=$(awk -v a="$scan_ms" -v b="$base_w" 'BEGIN { printf "%.2f", a / 1000 / b }')
+    printf '  %-28s %9s ms  ratio %s  goal <= 1.20 %s\n' "grimlode.exe scan" "$scan_ms" "$r" "$(verdict "$r" 1.2)"
+  else
+    budget=$(awk -v p="${plain_ms:-0}" -v m="$memo_ms" 'BEGIN { printf "%.1f", p + 1.2 * m }')
+    printf '  %-28s %9s ms  (memo in one step %s ms; goal <= %s ms) %s\n' "grimlode.exe full log" \
+      "$scan_ms" "$memo_ms" "$budget" "$(awk -v a="$scan_ms" -v b="$budget" 'BEGIN { print (a <= b ? "met" : "MISSED") }')"
+  fi
+done
