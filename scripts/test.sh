@@ -89,8 +89,18 @@ configure_and_build windows "$windows_dir" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo_root/cmake/mingw-w64-x86_64.cmake" && windows_built=1
 
 # ---- Fuzz build slot -------------------------------------------------------------------------
-# A clang build with -DGRIMLODE_FUZZ=ON (in "$GRIMLODE_BUILD_ROOT/fuzz") and its smoke runs go
-# here, through configure_and_build and run_ctest like the two builds above.
+# A clang build with -DGRIMLODE_FUZZ=ON: the libFuzzer targets run once over their committed
+# corpus (no new fuzzing), so a regression in reading file bytes fails the tests.
+fuzz_dir="$GRIMLODE_BUILD_ROOT/fuzz"
+echo "== fuzz: configure and build"
+if cmake -S "$repo_root" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DGRIMLODE_FUZZ=ON &&
+  cmake --build "$fuzz_dir" -j "$jobs" --target grimlode_fuzz; then
+  record "fuzz build" 0
+  run_ctest fuzz "$fuzz_dir/fuzz"
+else
+  record "fuzz build" 1
+fi
 # ----------------------------------------------------------------------------------------------
 
 if [[ $native_built -eq 1 ]]; then
