@@ -49,4 +49,25 @@ using FontHandle = UniqueHandle<HFONT, GdiObjectTraits>;
 using BrushHandle = UniqueHandle<HBRUSH, GdiObjectTraits>;
 using IconHandle = UniqueHandle<HICON, IconTraits>;
 
+// A window's device context with one object selected into it, both given back at the end.
+class WindowDc {
+ public:
+  WindowDc(HWND window, HGDIOBJ selected)
+      : window_(window),
+        dc_(GetDC(window)),
+        previous_(selected ? SelectObject(dc_, selected) : nullptr) {}
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  ~WindowDc() {
+    if (previous_ != nullptr) SelectObject(dc_, previous_);
+    ReleaseDC(window_, dc_);
+  }
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
 }  // namespace grimlode::ui

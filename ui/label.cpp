@@ -16,15 +16,14 @@ void Label::setText(std::string_view text) {
 
 void Label::fitToText() {
   if (!exists()) return;
-  HDC dc = GetDC(handle());
-  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(handle(), WM_GETFONT, 0, 0));
-  HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
   const std::wstring content = toUtf16(text());
   RECT extent{0, 0, 0, 0};
-  DrawTextW(dc, content.c_str(), static_cast<int>(content.size()), &extent,
-            DT_CALCRECT | DT_NOPREFIX | DT_LEFT);
-  if (previous != nullptr) SelectObject(dc, previous);
-  ReleaseDC(handle(), dc);
+  {
+    const WindowDc dc(handle(),
+                      reinterpret_cast<HGDIOBJ>(SendMessageW(handle(), WM_GETFONT, 0, 0)));
+    DrawTextW(dc.get(), content.c_str(), static_cast<int>(content.size()), &extent,
+              DT_CALCRECT | DT_NOPREFIX | DT_LEFT);
+  }
   SetWindowPos(handle(), nullptr, 0, 0, extent.right - extent.left, extent.bottom - extent.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
