@@ -1,0 +1,143 @@
+// grimlode-cli run as a program on a real folder tree: its log equals the statistics run's log
+// (in the platform's line ends), its JSON holds every file, and its exit status follows the
+// rules. POSIX only: it runs the program through popen.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "analysis/statistics_run.h"
+#include "platform/file_services.h"
+#include "tests/support/memory_files.h"
+#include "tests/support/ogf_builder.h"
+
+namespace grimlode {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::OgfBuilder;
+
+struct CliRun {
+  std::string out;
+  int status = -1;
+};
+
+CliRun runCli(const std::string& arguments) {
+  CliRun run;
+  const std::string command = std::string(GRIMLODE_CLI_PATH) + " " + arguments + " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string lf(std::string text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/grimlode-cli-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    write("a.ogf", OgfBuilder::model("mesh", "\xcc\xee\xe4\xe5\xeb\xfc").str());
+    write("sub/b c.OGF", OgfBuilder::container({"x", "y"}).str());
+    write("sub/deep/%1.ogf", OgfBuilder().typeCode(6).str());
+    write("sub/odd.ogf", OgfBuilder().typeCode(9).str());
+    write("sub/note.txt", "not found");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  void write(const std::string& relative, const std::string& bytes) {
+    fs::create_directories((root_ / relative).parent_path());
+    std::ofstream(root_ / relative, std::ios::binary) << bytes;
+  }
+  // What the program's log holds after a scan, one memo line per entry, in LF line ends.
+  std::string expectedLog(bool fullLog) const {
+    std::vector<std::string> paths;
+    ScanCallbacks callbacks;
+    callbacks.found = [&](const std::string& path) { paths.push_back(path); };
+    scanFolder(*makeSystemFolderLister(), root_.string(), callbacks);
+    const auto opener = makeSystemFileOpener();
+    testing::RecordedNotices notices;
+    TClassMultiElementEx_8B4FC04 statistics(*opener, notices);
+    TClassMultiElementEx_8B5C560 description(*opener, notices);
+    std::string log;
+    const auto add = [&](const std::string& text) { log += text + "\r\n"; };
+    statistics.onEvent1 = add;
+    description.onEvent1 = add;
+    StatisticsRun{statistics, description, [&] { return fullLog; }, add}.run(paths.size(), paths);
+    return lf(log);
+  }
+  fs::path root_;
+};
+
+TEST_F(CliTest, ScanPrintsTheProgramsLogWithAndWithoutDescriptions) {
+  for (const bool fullLog : {false, true}) {
+    const CliRun run =
+        runCli(std::string("scan ") + (fullLog ? "--full-log " : "") + "'" + root_.string() + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, expectedLog(fullLog)) << "full log " << fullLog;
+  }
+}
+
+TEST_F(CliTest, JsonHoldsEveryFileAndTheCounts) {
+  const CliRun run = runCli("scan --json '" + root_.string() + "'");
+  ASSERT_EQ(run.status, 0);
+  const auto document = nlohmann::json::parse(run.out);
+  EXPECT_EQ(document["total"], 4);
+  EXPECT_EQ(document["counts"],
+            nlohmann::json({{"models", 1}, {"containers", 1}, {"lighting", 1}, {"undefined", 1}}));
+  for (const auto& file : document["files"]) {
+    if (file["path"] == (root_ / "a.ogf").string()) {
+      EXPECT_EQ(file["typeCode"], 2);
+      EXPECT_EQ(file["category"], "model");
+      EXPECT_EQ(file["strings"], nlohmann::json({"mesh", "Модель"}));
+    }
+  }
+}
+
+TEST_F(CliTest, ExitStatusTellsUnreadInputAndUsageErrors) {
+  const struct {
+    std::string arguments;
+    int status;
+  } cases[] = {
+      {"describe '" + (root_ / "a.ogf").string() + "'", 0},
+      {"describe '" + (root_ / "a.ogf").string() + "' '" + (root_ / "none.ogf").string() + "'", 1},
+      {"scan '" + (root_ / "missing").string() + "'", 1},
+      {"dump '" + (root_ / "a.ogf").string() + "' --offset -1", 2},
+      {"dump '" + (root_ / "a.ogf").string() + "' --offset 12x", 2},
+      {"dump '" + (root_ / "a.ogf").string() + "' --offset 4294967296", 2},
+      {"scan", 2},
+      {"frobnicate", 2},
+      {"--version", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(runCli(c.arguments).status, c.status) << c.arguments;
+}
+
+TEST_F(CliTest, DumpPrintsTheWindowsHexAndCharacterLines) {
+  const CliRun run = runCli("dump '" + (root_ / "a.ogf").string() + "' --offset 8");
+  ASSERT_EQ(run.status, 0);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(lines.size(), 33u + 1u + 35u);  // hex lines, a blank line, character lines
+  EXPECT_EQ(lines[0], "00|00|00|00|02|00|00|00|00|00|00|00|6D|65|73|68");
+  EXPECT_EQ(lines[33], "");
+}
+
+}  // namespace
+}  // namespace grimlode
