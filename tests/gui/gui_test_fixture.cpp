@@ -6,8 +6,8 @@ ProgramUnderTest& GrimlodeTest::startProgram(std::wstring_view arguments) {
   return program.emplace(folder.path(), arguments);
 }
 
-void GrimlodeTest::startMainWindow(std::wstring_view arguments) {
-  mainWindow = startProgram(arguments).waitForMainWindow();
+void GrimlodeTest::startMainWindow(std::wstring_view arguments, std::chrono::milliseconds timeout) {
+  mainWindow = startProgram(arguments).waitForMainWindow(timeout);
   controls = findMainWindowControls(mainWindow);
 }
 

@@ -25,7 +25,8 @@ std::string caseName(const ::testing::TestParamInfo<Case>& test) {
 class GrimlodeTest : public ::testing::Test {
  protected:
   // Starts a run that shows the main window, and finds its controls.
-  void startMainWindow(std::wstring_view arguments = {});
+  void startMainWindow(std::wstring_view arguments = {},
+                       std::chrono::milliseconds timeout = kStartTimeout);
   // Starts the program and waits for nothing.
   ProgramUnderTest& startProgram(std::wstring_view arguments = {});
   // Closes the main window and returns the exit code.

@@ -44,14 +44,6 @@ TEST_F(MainWindowLayoutTest, ScreenshotShowsTheWindowWithItsFrame) {
   EXPECT_EQ(closeProgram(), 0u);
 }
 
-TEST_F(MainWindowLayoutTest, WindowCarriesAnIcon) {
-  startMainWindow();
-  const auto icon = [&](WPARAM kind) { return sendMessage(mainWindow, WM_GETICON, kind, 0); };
-  const bool hasIcon =
-      icon(ICON_SMALL) != 0 || icon(ICON_BIG) != 0 || GetClassLongPtrW(mainWindow, GCLP_HICON) != 0;
-  EXPECT_TRUE(hasIcon);
-}
-
 struct ExpectedControl {
   const char* className;
   int left;

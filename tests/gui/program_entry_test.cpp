@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "gui_test_fixture.h"
@@ -16,6 +17,9 @@ struct CommandLineCase {
   const char* name;
   const wchar_t* arguments;
 };
+
+// Shown in the test's name and in failures.
+void PrintTo(const CommandLineCase& test, std::ostream* out) { *out << test.name; }
 
 const CommandLineCase kInformationRuns[] = {
     {"Plain", L"/ih"},

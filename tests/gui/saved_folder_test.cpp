@@ -2,11 +2,14 @@
 // These run under the Russian locale (ANSI code page 1251).
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "gui_test_fixture.h"
 #include "polling.h"
+#include "unique_handle.h"
 #include "user_input.h"
 #include "wide_text.h"
 #include "window_reader.h"
@@ -17,6 +20,7 @@ namespace {
 using namespace std::string_literals;
 
 constexpr UINT kRussianCodePage = 1251;
+constexpr std::chrono::milliseconds kLongStartTimeout{60000};
 
 struct SavedFolderCase {
   const char* name;
@@ -25,6 +29,9 @@ struct SavedFolderCase {
   std::string editAtStart;                // UTF-8
   std::string fileAfter;
 };
+
+// Shown in the test's name and in failures.
+void PrintTo(const SavedFolderCase& test, std::ostream* out) { *out << test.name; }
 
 // "C:\Папка" in code page 1251 and in UTF-8.
 const std::string kCyrillicFolderAnsi = "C:\\\xCF\xE0\xEF\xEA\xE0";
@@ -76,15 +83,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, SavedFolderTest, ::testing::ValuesIn(kSavedFolde
 
 using SavedFolderBadInputTest = GrimlodeTest;
 
-TEST_F(SavedFolderBadInputTest, ReadOnlyFileIsSkippedSilentlyAndTheCloseGoesOn) {
+// True when this process may open the file for writing.
+bool canOpenForWriting(const std::filesystem::path& file) {
+  UniqueHandle handle(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+  return handle.get() != INVALID_HANDLE_VALUE;
+}
+
+TEST_F(SavedFolderBadInputTest, FileHeldOpenByAnotherProgramIsSkippedSilently) {
+  writeSavedFile("C:\\kept\r\n");
+  startMainWindow();
+  EXPECT_EQ(windowText(controls.folderEdit), "C:\\kept");
+  typeText(controls.folderEdit, "C:\\lost");
+  // Another program reads the file and lets nobody write it meanwhile.
+  UniqueHandle held(CreateFileW((folder / kSavedFolderFile).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+  // A message box or a refused close would keep the program running.
+  EXPECT_EQ(closeProgram(), 0u);
+  held.reset();
+  EXPECT_EQ(savedFile(), "C:\\kept\r\n");
+}
+
+TEST_F(SavedFolderBadInputTest, ReadOnlyFileIsSkippedSilently) {
   writeSavedFile("C:\\kept\r\n");
   folder.makeReadOnly(kSavedFolderFile);
   startMainWindow();
   EXPECT_EQ(windowText(controls.folderEdit), "C:\\kept");
   typeText(controls.folderEdit, "C:\\lost");
-  PostMessageW(mainWindow, WM_CLOSE, 0, 0);
-  EXPECT_EQ(program->waitForExit(), 0u) << "no message, no refusal: the program just ends";
-  EXPECT_EQ(savedFile(), "C:\\kept\r\n");
+  EXPECT_EQ(closeProgram(), 0u);
+  // Wine run by root may write read-only files; then only the silent close can be seen.
+  if (!canOpenForWriting(folder / kSavedFolderFile)) {
+    EXPECT_EQ(savedFile(), "C:\\kept\r\n");
+  }
 }
 
 TEST_F(SavedFolderBadInputTest, FolderNamedLikeTheFileLeavesTheEditEmpty) {
@@ -125,7 +156,15 @@ TEST_F(SavedFolderBadInputTest, TenMegabyteLineIsShownWholeAndWrittenBack) {
   std::string line(10 * 1024 * 1024, 'x');
   for (size_t i = 0; i < line.size(); i += 64) line[i] = '\\';
   writeSavedFile(line);
-  startMainWindow();
+  // Slow under Wine (the edit measures the whole line); record how long, but do not judge it.
+  const auto started = std::chrono::steady_clock::now();
+  startMainWindow({}, kLongStartTimeout);
+  WaitForInputIdle(program->process(), static_cast<DWORD>(kLongStartTimeout.count()));
+  const auto startMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - started)
+                           .count();
+  RecordProperty("start_ms", std::to_string(startMs));
+  std::cout << "start with a 10 MB line took " << startMs << " ms\n";
   const std::wstring shown = windowTextWide(controls.folderEdit);
   EXPECT_EQ(shown.size(), line.size());
   EXPECT_TRUE(toUtf8(shown) == line) << "the edit does not show the whole line";

@@ -1,5 +1,6 @@
 #include "user_input.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <string>
@@ -94,11 +95,23 @@ void doubleClickRow(HWND listBox, int row) {
 }
 
 void chooseFolderInBrowser(HANDLE process, HWND dialog, std::wstring_view folder) {
+  HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
+  if (tree == nullptr) throw DriverError("the folder browser has no folder tree");
+  const auto selectedItem = [&] { return sendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0); };
+  waitFor("the folder tree", milliseconds{5000},
+          [&] { return sendMessage(tree, TVM_GETCOUNT, 0, 0) > 0; });
+  const LRESULT before = selectedItem();
+
   const std::wstring path(folder);
   const size_t bytes = (path.size() + 1) * sizeof(wchar_t);
   RemoteMemory remote(process, bytes);
   remote.write(path.c_str(), bytes);
-  sendMessage(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote.address()));
+  // The browser goes on filling its tree after it shows, and a selection made meanwhile can be
+  // lost: ask again until the selected item moves.
+  waitFor("the folder browser to select the folder", milliseconds{5000}, [&] {
+    sendMessage(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote.address()));
+    return pollUntil(milliseconds{200}, [&] { return selectedItem() != before; });
+  });
   HWND ok = GetDlgItem(dialog, IDOK);
   if (ok == nullptr) throw DriverError("the folder browser has no OK button");
   click(ok);

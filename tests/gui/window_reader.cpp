@@ -11,7 +11,7 @@ LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
   SetLastError(ERROR_SUCCESS);
   // Wine's SendMessageTimeoutW also returns 0 for some messages whose answer is 0; only an
   // error code says that the message got no answer.
-  if (SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+  if (SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL,
                           static_cast<UINT>(timeout.count()), &result) == 0 &&
       (GetLastError() != ERROR_SUCCESS || !IsWindow(window))) {
     throw DriverError("message " + std::to_string(message) + " to window " +
