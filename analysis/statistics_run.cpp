@@ -9,10 +9,12 @@ std::string totalLine(std::size_t fileCount) {
 void StatisticsRun::run(std::size_t rowCount, const std::vector<std::string>& paths) const {
   addLogEntry(totalLine(rowCount));
   statistics.doEvent1();
-  for (const std::string& path : paths) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string path = paths[i];
     statistics.doEvent12(path);
     // Asked anew for every file: ticking the box during a run counts from the next file on.
     if (fullLogTicked && fullLogTicked()) description.doEvent1(path);
+    if (afterFile) afterFile();
   }
   statistics.doEvent11();
 }

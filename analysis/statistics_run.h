@@ -22,8 +22,12 @@ struct StatisticsRun {
   TClassMultiElementEx_8B5C560& description;  // likewise
   std::function<bool()> fullLogTicked;
   std::function<void(const std::string&)> addLogEntry;
+  // Runs after each file has been handled (counted, and described if asked).
+  std::function<void()> afterFile;
 
-  // rowCount is what the total line shows: the number of rows the scan listed.
+  // rowCount is what the total line shows: the number of rows the scan listed. The paths are
+  // taken by index for as long as the list has a next one, so a list that changes while a
+  // notice box lets the user act (another scan) is never read out of bounds.
   void run(std::size_t rowCount, const std::vector<std::string>& paths) const;
 };
 

@@ -1,5 +1,8 @@
 #include "app/main_form.h"
 
+#include "analysis/statistics_run.h"
+#include "core/folder_scan.h"
+
 namespace grimlode {
 namespace {
 
@@ -22,8 +25,13 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
   LogMemo.create(MainForm, {235, 100, 430, 240});
   FileListBox.create(MainForm, {17, 49, 189, 288});
   FileListBox.setHorizontalExtent(200);
+  InfoWindowBlock.emplace(FileService, FileMessages, ProgramStarter);
   FolderEdit.create(MainForm, {194, 17, 188, 20}, "");
   StatusBar.attach(MainForm);
+
+  StatisticsBlock.onEvent1 = [this](const std::string& line) { addLogEntry(line); };
+  DescriptionBlock.onEvent1 = [this](const std::string& text) { addLogEntry(text); };
+  FileMessages.beforeModal = [this] { showPendingOutput(); };
 
   MainForm.onStart = [this] { onStart(); };
   MainForm.onCloseQuery = [this] { return onCloseQuery() == 0; };
@@ -54,11 +62,59 @@ void TClassMainForm_8B3AC3C::onBrowseClicked() {
   refreshFolderEdit();
 }
 
-void TClassMainForm_8B3AC3C::onFillClicked() {}
+void TClassMainForm_8B3AC3C::onFillClicked() {
+  LogMemo.clear();
+  pendingLog_.clear();
+  FileListBox.clear();
+  FoundFiles.clear();
+  // Row numbers of the last list mean nothing in the new one: the next tick shows the path of
+  // whatever row is selected then, even if it has the same number as before.
+  SelectionMonitor = Value();
 
-void TClassMainForm_8B3AC3C::onListDoubleClick() {}
+  FileListBox.setRedraw(false);
+  ScanCallbacks found;
+  found.found = [this](const std::string& path) {
+    FoundFiles.push_back(path);
+    FileListBox.add(fileNameWithoutExtension(path));
+  };
+  const bool searched = scanFolder(FolderService, FolderEdit.text(), found).has_value();
+  if (searched) {
+    StatisticsRun run{StatisticsBlock, DescriptionBlock, [this] { return FullLogCheck.checked(); },
+                      [this](const std::string& entry) { addLogEntry(entry); },
+                      [this] { ScanFiles.endStep(); }};
+    run.run(static_cast<std::size_t>(FileListBox.count()), FoundFiles);
+  }
+  showPendingOutput();
+}
 
-void TClassMainForm_8B3AC3C::onSelectionTick() {}
+void TClassMainForm_8B3AC3C::addLogEntry(const std::string& entry) {
+  pendingLog_ += entry;
+  pendingLog_ += "\r\n";
+}
+
+void TClassMainForm_8B3AC3C::showPendingOutput() {
+  FileListBox.setRedraw(true);
+  if (pendingLog_.empty()) return;
+  LogMemo.append(pendingLog_);
+  pendingLog_.clear();
+}
+
+void TClassMainForm_8B3AC3C::onListDoubleClick() {
+  const int row = FileListBox.currentRow();
+  if (row < 0 || static_cast<std::size_t>(row) >= FoundFiles.size()) return;
+  const std::string path = FoundFiles[static_cast<std::size_t>(row)];
+  InfoWindowBlock->doOpen(path);
+}
+
+void TClassMainForm_8B3AC3C::onSelectionTick() {
+  const Value row(FileListBox.currentRow());
+  if (row == SelectionMonitor) return;
+  SelectionMonitor = row;
+  const int index = row.toInteger();
+  if (index >= 0 && static_cast<std::size_t>(index) < FoundFiles.size()) {
+    StatusBar.setText(FoundFiles[static_cast<std::size_t>(index)]);
+  }
+}
 
 void TClassMainForm_8B3AC3C::refreshFolderEdit() {
   if (std::optional<std::string> line0 = SavedFolder.line(0)) FolderSource = std::move(line0);

@@ -8,9 +8,12 @@
 
 #include "analysis/description_block.h"
 #include "analysis/statistics_block.h"
-#include "app/message_box_notices.h"
 #include "app/saved_lines_file.h"
+#include "core/one_file_cache.h"
+#include "core/value.h"
+#include "infowin/information_window.h"
 #include "platform/win32/win32_files.h"
+#include "platform/win32/win32_services.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
 #include "ui/dialogs.h"
@@ -26,15 +29,20 @@ namespace grimlode {
 
 inline constexpr char kSavedFolderFileName[] = "SAV.TXT";
 
-// Stands for the information window until that window is built.
-struct InfoWindowPlaceholder {};
-
 class TClassMainForm_8B3AC3C {
  public:
   // Builds every window and control; meant to run while event delivery is off.
   TClassMainForm_8B3AC3C();
   TClassMainForm_8B3AC3C(const TClassMainForm_8B3AC3C&) = delete;
   TClassMainForm_8B3AC3C& operator=(const TClassMainForm_8B3AC3C&) = delete;
+
+  // The system services the blocks use; they hold no window and come before the first form.
+  Win32FileOpener FileService;
+  Win32FolderLister FolderService;
+  Win32ProcessLauncher ProgramStarter;
+  MessageBoxNotices FileMessages;
+  // A scan reads each file once: counting and describing it share that read.
+  OneFileCache ScanFiles{FileService};
 
   ui::Form MainForm;
   // The close query's answer: 0 lets the window close.
@@ -45,7 +53,8 @@ class TClassMainForm_8B3AC3C {
   ui::Button FillButton;
   ui::Label FolderLabel;
   ui::ListBox FileListBox;
-  InfoWindowPlaceholder InfoWindowBlock;
+  // Built in the constructor once the main window exists, since its window belongs to it.
+  std::optional<TClassChildFormEx_8B2DC60> InfoWindowBlock;
   SavedLinesFile SavedFolder{kSavedFolderFileName};
   // The last line 0 of SavedFolder seen at a refresh of the folder edit; nothing before.
   std::optional<std::string> FolderSource;
@@ -53,12 +62,12 @@ class TClassMainForm_8B3AC3C {
   ui::Memo LogMemo;
   // Full paths of the found files; row i of FileListBox stands for FoundFiles[i].
   std::vector<std::string> FoundFiles;
-  Win32FileOpener FileService;
-  MessageBoxNotices FileMessages;
-  TClassMultiElementEx_8B4FC04 StatisticsBlock{FileService, FileMessages};
+  TClassMultiElementEx_8B4FC04 StatisticsBlock{ScanFiles, FileMessages};
   ui::Timer SelectionTimer;
+  // The row seen at the last change; the null value until the first tick.
+  Value SelectionMonitor;
   ui::StatusBar StatusBar;
-  TClassMultiElementEx_8B5C560 DescriptionBlock{FileService, FileMessages};
+  TClassMultiElementEx_8B5C560 DescriptionBlock{ScanFiles, FileMessages};
   ui::CheckBox FullLogCheck;
 
   // Start: load "SAV.TXT" and show its line 0 in the folder edit.
@@ -67,14 +76,23 @@ class TClassMainForm_8B3AC3C {
   int onCloseQuery();
   // "Выбор ": choose a folder, then refresh the folder edit.
   void onBrowseClicked();
-  // "Заполнить спмсок": scan the folder of the edit (not wired yet).
+  // "Заполнить спмсок": empty the log and both lists, scan the folder of the edit, then run
+  // the statistics over what was found.
   void onFillClicked();
-  // Double click on the file list: open the current row's file (not wired yet).
+  // Double click on the file list: open the current row's file in the information window.
   void onListDoubleClick();
-  // Every 1000 ms: follow the selected row (not wired yet).
+  // Every 1000 ms: show the full path of a newly selected row in the status bar.
   void onSelectionTick();
 
  private:
+  // Log entries of a running scan, shown in one step (appending line by line to an edit costs
+  // milliseconds per line). Nothing can be seen in between, since a scan processes no messages,
+  // except under a notice box: it is shown first (see showPendingOutput).
+  std::string pendingLog_;
+  void addLogEntry(const std::string& entry);
+  // Shows the gathered log text and turns the list's drawing back on.
+  void showPendingOutput();
+
   // The folder edit takes line 0 of SavedFolder, or the last one seen when there is none.
   void refreshFolderEdit();
 };
