@@ -78,7 +78,14 @@ class CliTest : public ::testing::Test {
     const auto add = [&](const std::string& text) { log += text + "\r\n"; };
     statistics.onEvent1 = add;
     description.onEvent1 = add;
-    StatisticsRun{statistics, description, [&] { return fullLog; }, add}.run(paths.size(), paths);
+    // The log as the statistics run writes it.
+    add(totalLine(paths.size()));
+    statistics.doEvent1();
+    for (const auto& path : paths) {
+      statistics.doEvent12(path);
+      if (fullLog) description.doEvent1(path);
+    }
+    statistics.doEvent11();
     return lf(log);
   }
   fs::path root_;

@@ -87,7 +87,14 @@ class TreeTest : public ::testing::Test {
     const auto add = [&](const std::string& text) { log.entries.push_back(text); };
     statistics.onEvent1 = add;
     description.onEvent1 = add;
-    StatisticsRun{statistics, description, [] { return true; }, add}.run(paths.size(), paths);
+    // The log as the statistics run writes it.
+    add(totalLine(paths.size()));
+    statistics.doEvent1();
+    for (const auto& path : paths) {
+      statistics.doEvent12(path);
+      description.doEvent1(path);
+    }
+    statistics.doEvent11();
     log.notices = notices.paths;
     return log;
   }
