@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/description_block.h"
@@ -18,6 +19,16 @@ namespace grimlode {
 std::string totalLine(std::size_t fileCount);
 
 struct StatisticsRun {
+  StatisticsRun(TClassMultiElementEx_8B4FC04& statisticsBlock,
+                TClassMultiElementEx_8B5C560& descriptionBlock, std::function<bool()> fullLog,
+                std::function<void(const std::string&)> addEntry,
+                std::function<void()> afterEachFile = {})
+      : statistics(statisticsBlock),
+        description(descriptionBlock),
+        fullLogTicked(std::move(fullLog)),
+        addLogEntry(std::move(addEntry)),
+        afterFile(std::move(afterEachFile)) {}
+
   TClassMultiElementEx_8B4FC04& statistics;   // its onEvent1 must already lead to the log
   TClassMultiElementEx_8B5C560& description;  // likewise
   std::function<bool()> fullLogTicked;
