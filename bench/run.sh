@@ -52,7 +52,8 @@ verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g ? "met" : "MISSED") }
 
 declare -A median
 echo
-echo "== native, warm cache, $runs runs each (median)"
+echo "== native, warm cache, $runs runs each (median; cpu ratio: user + system time to the baseline's)"
+echo "   load average now: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 for n in "${sizes[@]}"; do
   tree="$data/t$n"
   json="$data/results/native-$n.json"
@@ -61,12 +62,14 @@ for n in "${sizes[@]}"; do
     -n find "find $tree -iname *.ogf" \
     -n scan "$cli scan $tree" \
     -n full-log "$cli scan --full-log $tree" \
-    -n json "$cli scan --json $tree" >/dev/null
+    -n json "$cli scan --json $tree" >/dev/null 2>&1
+  declare -A cpu
   for name in baseline find scan full-log json; do
     median[$n.$name]=$(jq -r ".results[] | select(.command == \"$name\") | .median" "$json")
+    cpu[$name]=$(jq -r ".results[] | select(.command == \"$name\") | .user + .system" "$json")
   done
   printf '\n%s OGF files (+%s others)\n' "$n" "$n"
-  printf '  %-10s %10s %8s %10s  %s\n' command median ratio "us/file" goal
+  printf '  %-10s %10s %8s %10s %9s  %s\n' command median ratio "us/file" "cpu ratio" goal
   for name in baseline find scan full-log json; do
     goal=""
     case $name in
@@ -78,7 +81,8 @@ for n in "${sizes[@]}"; do
     per=$(awk -v s="${median[$n.$name]}" -v n="$n" 'BEGIN { printf "%.2f", s * 1e6 / n }')
     shown="$goal"
     [[ -n $goal ]] && shown="$goal $(verdict "$r" "${goal#<= }")"
-    printf '  %-10s %8s ms %8s %10s  %s\n' "$name" "$(ms "${median[$n.$name]}")" "$r" "$per" "$shown"
+    printf '  %-10s %8s ms %8s %10s %9s  %s\n' "$name" "$(ms "${median[$n.$name]}")" "$r" "$per" \
+      "$(ratio "${cpu[$name]}" "${cpu[baseline]}")" "$shown"
   done
 done
 

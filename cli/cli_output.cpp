@@ -77,7 +77,7 @@ Progress::Progress()
       lastDrawn_(start_) {}
 
 void Progress::update(std::size_t found, std::size_t classified) {
-  if (!terminal_ || ++calls_ % 64 != 0) return;  // the clock is read now and then only
+  if (!terminal_) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - start_ < std::chrono::seconds(1) || now - lastDrawn_ < std::chrono::milliseconds(100))
     return;

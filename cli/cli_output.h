@@ -67,7 +67,7 @@ class ReportingOpener : public FileOpener {
 class Progress {
  public:
   Progress();
-  // Called by one thread only.
+  // Called by one thread only, now and then (it reads the clock).
   void update(std::size_t found, std::size_t classified);
   // Removes the line, before a notice or at the end; from any thread.
   void clear();
@@ -76,7 +76,6 @@ class Progress {
   std::mutex mutex_;
   bool terminal_ = false;
   bool shown_ = false;
-  std::size_t calls_ = 0;
   std::chrono::steady_clock::time_point start_, lastDrawn_;
 };
 

@@ -68,6 +68,7 @@ class HeadFirstSource : public ByteSource {
       std::memcpy(out, head_.data() + offset, take);
       return take;
     }
+    if (head_.size() < kHeadBytes) return 0;  // the head already reached the end
     std::size_t copied = 0;
     while (copied < n) {
       const ssize_t got = readAtFd(fd_->get(), out + copied, n - copied, offset + copied);

@@ -136,7 +136,7 @@ void writeLog(ScanServices& services, bool fullLog) {
         held += entry;
     }
     services.endStep();
-    services.progress.update(services.found(), index + 1);
+    if (index % 64 == 0) services.progress.update(services.found(), index + 1);
   }
   services.progress.clear();
   if (!totalWritten) writeTotal();
@@ -163,7 +163,7 @@ void writeJson(ScanServices& services, const std::string& folder) {
     out.write(kLineEnd);
     out.write("  ");
     out.write(jsonText(file));
-    services.progress.update(services.found(), index + 1);
+    if (index % 64 == 0) services.progress.update(services.found(), index + 1);
   }
   services.progress.clear();
   const nlohmann::ordered_json summary = {{"models", counts[0]},

@@ -5,8 +5,10 @@
 namespace grimlode {
 namespace {
 // Sleeping workers are woken once this many files wait to be read; the reader, once this many
-// paths have come beyond the one it waits for (or the list is complete).
+// paths have come beyond the one it waits for (or the list is complete). Every wake-up can cost
+// a time slice on a busy machine, so they are kept few.
 constexpr std::size_t kWakeBatch = 16;
+constexpr std::size_t kReaderWakeBatch = 256;
 // Files a worker takes at a time.
 constexpr std::size_t kClaimBatch = 4;
 }  // namespace
@@ -124,13 +126,19 @@ OpenedFile PrefetchOpener::open(const std::string& path) {
     return real_.open(path);
   }
   Slot& slot = slotOf(served_);
-  if (claimed_ == served_) {
-    // No worker has taken it yet: reading it here is quicker than waking one.
-    ++claimed_;
+  // While its file is not ready, the reader reads the next file nobody has taken yet: sleeping
+  // and being woken again would cost more than the read.
+  while (!slot.ready && claimable()) {
+    const std::size_t index = claimed_++;
+    const std::string next(paths_[index]);
     lock.unlock();
-    slot.result = readPrefix(real_, path, prefixBytes_, real_);
+    PrefetchedOpen result = readPrefix(real_, next, prefixBytes_, real_);
     lock.lock();
-  } else if (!slot.ready) {
+    Slot& taken = slotOf(index);
+    taken.result = std::move(result);
+    taken.ready = true;
+  }
+  if (!slot.ready) {
     readerWaiting_ = true;
     readerWakes_.wait(lock, [&] { return slot.ready; });
     readerWaiting_ = false;
