@@ -86,8 +86,7 @@ int wmain(int argc, wchar_t** argv) {
   Controls controls;
   if (find.found) EnumChildWindows(find.found, collect, reinterpret_cast<LPARAM>(&controls));
   int status = 0;
-  if (!controls.folderEdit || !controls.logMemo || !controls.fillButton ||
-      !controls.fullLogCheck) {
+  if (!controls.folderEdit || !controls.logMemo || !controls.fillButton || !controls.fullLogCheck) {
     std::fprintf(stderr, "main window or its controls not found\n");
     status = 1;
   } else {
