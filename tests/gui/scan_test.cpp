@@ -5,44 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "gui_test_fixture.h"
-#include "polling.h"
-#include "user_input.h"
-#include "wide_text.h"
-#include "window_reader.h"
+#include "scan_fixture.h"
 
 namespace grimlode::gui_test {
 namespace {
 
-const std::string kEmptyReport =
-    "Обнаруженно 0 моделей\r\n"
-    "Обнаруженно 0 контейнеров \r\n"
-    "Обнаруженно 0 освещение \r\n"
-    "Неопределено 0 \r\n";
+const std::string kEmptyReport = reportLines(0, 0, 0, 0);
 
-// A selected row shows in the status bar at the next tick of a 1000 ms timer.
-constexpr milliseconds kTickWait{2500};
-
-class ScanTest : public GrimlodeTest {
- protected:
-  void scan(const std::string& folderText) {
-    typeText(controls.folderEdit, folderText);
-    click(controls.fillButton);
-  }
-  std::string pathOf(std::wstring_view relative) const {
-    return toUtf8((folder / relative).wstring());
-  }
-  // The status bar's text once it shows `expected`, or whatever it shows when time is up.
-  std::string waitForStatus(const std::string& expected) const {
-    std::string shown;
-    pollUntil(kTickWait, [&] {
-      const HWND bar = findStatusBar(mainWindow);
-      shown = bar != nullptr ? windowText(bar) : "(no status bar)";
-      return shown == expected;
-    });
-    return shown;
-  }
-};
+class ScanTest : public ScanFixture {};
 
 TEST_F(ScanTest, EmptyFolderEditEmptiesTheLogAndTheListAndWritesNothing) {
   startMainWindow();

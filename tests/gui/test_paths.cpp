@@ -34,6 +34,10 @@ std::wstring configured(const wchar_t* variable, const char* builtIn) {
 
 std::wstring programPath() { return configured(L"GRIMLODE_EXE", GRIMLODE_EXE_PATH); }
 
+std::wstring hexEditorStubPath() {
+  return configured(L"GRIMLODE_HEXED_STUB", GRIMLODE_HEXED_STUB_PATH);
+}
+
 std::filesystem::path artefactFolder() {
   std::filesystem::path folder = configured(L"GRIMLODE_ARTEFACTS", GRIMLODE_ARTEFACTS_PATH);
   std::filesystem::create_directories(folder);

@@ -9,6 +9,8 @@ namespace grimlode::gui_test {
 
 // The Windows path of grimlode.exe.
 std::wstring programPath();
+// The Windows path of the tests' stand-in for "hexed.exe" (GRIMLODE_HEXED_STUB overrides).
+std::wstring hexEditorStubPath();
 // The folder for screenshots, created when missing.
 std::filesystem::path artefactFolder();
 

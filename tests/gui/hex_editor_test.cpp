@@ -1,0 +1,81 @@
+// "Hex Edit" in the information window: starts "hexed.exe" with the opened file's path as one
+// quoted argument (the tests' stand-in records its command line); nothing when it is missing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "information_window_fixture.h"
+#include "test_paths.h"
+#include "tests/support/ogf_builder.h"
+
+namespace grimlode::gui_test {
+namespace {
+
+using grimlode::testing::OgfBuilder;
+
+constexpr std::wstring_view kRecordFile = L"hexed-commands.txt";
+
+class HexEditorTest : public InformationWindowFixture {
+ protected:
+  void SetUp() override {
+    // The program's own folder comes first in the lookup; the stand-in must be found in the
+    // current folder, so nothing may answer there.
+    const std::wstring exe = programPath();
+    const std::wstring besideProgram = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"hexed.exe";
+    ASSERT_EQ(GetFileAttributesW(besideProgram.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "a hexed.exe next to the program would answer first";
+    folder.makeFolder(L"tree\\with blanks");
+    folder.writeFile(kFile, OgfBuilder::model("a", "b").str());
+  }
+  void installStub() const {
+    ASSERT_TRUE(CopyFileW(hexEditorStubPath().c_str(), (folder / L"hexed.exe").c_str(), FALSE))
+        << "cannot copy " << toUtf8(hexEditorStubPath());
+  }
+  // The recorded command lines once `count` have arrived, or what there is when time is up.
+  std::string waitForRecord(size_t count) const {
+    std::string record;
+    pollUntil(milliseconds{10000}, [&] {
+      record = folder.readFile(kRecordFile).value_or("");
+      return static_cast<size_t>(std::count(record.begin(), record.end(), '\n')) >= count;
+    });
+    return record;
+  }
+
+  static constexpr std::wstring_view kFile = L"tree\\with blanks\\my model.ogf";
+};
+
+TEST_F(HexEditorTest, StartsTheEditorWithThePathQuotedAsOneArgumentOncePerClick) {
+  installStub();
+  startMainWindow();
+  const HWND window = scanAndOpen("my model");
+  const InformationWindowControls info = findInformationWindowControls(window);
+  const std::string expected = "hexed.exe \"" + pathOf(kFile) + "\"\n";
+
+  postClick(info.hexEditButton);
+  EXPECT_EQ(waitForRecord(1), expected);
+  postClick(info.hexEditButton);
+  EXPECT_EQ(waitForRecord(2), expected + expected) << "a second click starts a second editor";
+
+  EXPECT_TRUE(IsWindowVisible(window)) << "the window stays open";
+  EXPECT_FALSE(IsWindowEnabled(mainWindow)) << "and modal";
+  closeInformationWindow(window);
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+TEST_F(HexEditorTest, MissingEditorShowsNothing) {
+  startMainWindow();
+  const HWND window = scanAndOpen("my model");
+  const InformationWindowControls info = findInformationWindowControls(window);
+  postClick(info.hexEditButton);
+  sendMessage(info.hexEditButton, WM_NULL, 0, 0);  // the click has been handled
+  EXPECT_FALSE(pollUntil(milliseconds{1000}, [&] { return program->findDialog() != nullptr; }))
+      << "no message for a missing editor";
+  EXPECT_FALSE(program->hasExited());
+  EXPECT_TRUE(IsWindowVisible(window));
+  closeInformationWindow(window);
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+}  // namespace
+}  // namespace grimlode::gui_test
