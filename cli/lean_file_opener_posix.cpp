@@ -1,15 +1,3 @@
-#include "cli/lean_file_opener.h"
-
-#include "platform/file_services.h"
-
-#ifdef _WIN32
-
-namespace grimlode::cli {
-std::unique_ptr<FileOpener> makeLeanFileOpener() { return makeSystemFileOpener(); }
-}  // namespace grimlode::cli
-
-#else
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +7,8 @@ std::unique_ptr<FileOpener> makeLeanFileOpener() { return makeSystemFileOpener()
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#include "cli/lean_file_opener.h"
 
 namespace grimlode::cli {
 namespace {
@@ -113,5 +103,3 @@ class LeanFileOpener : public FileOpener {
 std::unique_ptr<FileOpener> makeLeanFileOpener() { return std::make_unique<LeanFileOpener>(); }
 
 }  // namespace grimlode::cli
-
-#endif
