@@ -32,7 +32,11 @@ class ScanServices {
  public:
   static constexpr std::size_t kPathBatch = 16;
 
-  explicit ScanServices(unsigned threads) : prefetch_(*system_, {.threads = threads}) {}
+  // Only the full log opens each file twice (counting, describing); the one-file cache serves
+  // the second open from the first read.
+  ScanServices(unsigned threads, bool twoOpensPerFile)
+      : prefetch_(*system_, {.threads = threads}),
+        reporting_(twoOpensPerFile ? static_cast<FileOpener&>(cache_) : prefetch_, notices) {}
   ~ScanServices() { prefetch_.finish(); }
 
   void startWalk(const std::string& folder) {
@@ -97,7 +101,7 @@ class ScanServices {
   std::unique_ptr<FileOpener> system_ = makeLeanFileOpener();
   PrefetchOpener prefetch_;
   OneFileCache cache_{prefetch_};
-  ReportingOpener reporting_{cache_, notices};
+  ReportingOpener reporting_;
   std::size_t count_ = 0;
   std::atomic<bool> walkDone_ = false;
   std::jthread walker_;  // last: joined first
@@ -182,7 +186,7 @@ void writeJson(ScanServices& services, const std::string& folder) {
 }  // namespace
 
 int runScan(const ScanRequest& request) {
-  ScanServices services(request.readThreads);
+  ScanServices services(request.readThreads, request.fullLog && !request.json);
   services.startWalk(request.folder);
   if (request.json)
     writeJson(services, request.folder);
