@@ -68,8 +68,8 @@ PrefetchOpener::Wait PrefetchOpener::waitForPath(std::ptrdiff_t index,
   const auto has = [&] { return index >= 0 && static_cast<std::size_t>(index) < paths_.size(); };
   if (!has() && !finished_) {
     // Waits for a batch of paths beyond the one asked for, not for each single path.
-    pathWanted_ =
-        index < 0 ? static_cast<std::size_t>(-1) : static_cast<std::size_t>(index) + 1 + kWakeBatch;
+    pathWanted_ = index < 0 ? static_cast<std::size_t>(-1)
+                            : static_cast<std::size_t>(index) + 1 + kReaderWakeBatch;
     readerWaiting_ = true;
     readerWakes_.wait_for(lock, timeout, [&] { return paths_.size() >= pathWanted_ || finished_; });
     readerWaiting_ = false;
