@@ -7,7 +7,7 @@
 # Environment:
 #   GRIMLODE_BUILD_ROOT    where the build dirs go (default: <repo>/build)
 #   GRIMLODE_JOBS          parallel build and native test jobs (default: 2)
-#   GRIMLODE_TEST_TIMEOUT  default per-test timeout in seconds (default: 600)
+#   GRIMLODE_TEST_TIMEOUT  per-test timeout in seconds where a test sets none (default: 300)
 set -uo pipefail
 
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,7 +18,7 @@ export GRIMLODE_BUILD_ROOT="${GRIMLODE_BUILD_ROOT:-$repo_root/build}"
 mkdir -p "$GRIMLODE_BUILD_ROOT"
 GRIMLODE_BUILD_ROOT=$(cd "$GRIMLODE_BUILD_ROOT" && pwd)
 jobs="${GRIMLODE_JOBS:-2}"
-test_timeout="${GRIMLODE_TEST_TIMEOUT:-600}"
+test_timeout="${GRIMLODE_TEST_TIMEOUT:-300}"
 native_dir="$GRIMLODE_BUILD_ROOT/native"
 windows_dir="$GRIMLODE_BUILD_ROOT/windows"
 log_dir="$GRIMLODE_BUILD_ROOT/logs"
