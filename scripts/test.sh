@@ -83,9 +83,7 @@ record "dependencies" $?
 native_built=0
 windows_built=0
 configure_and_build native "$native_dir" -DCMAKE_BUILD_TYPE=Debug && native_built=1
-# -O2 rather than -O3: MinGW's GCC 12 gives false -Wrestrict errors inside std::string at -O3.
 configure_and_build windows "$windows_dir" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_TOOLCHAIN_FILE="$repo_root/cmake/mingw-w64-x86_64.cmake" && windows_built=1
 
 # ---- Fuzz build slot -------------------------------------------------------------------------
