@@ -1,5 +1,5 @@
-// Input the program must survive: a folder it cannot list, and a 20 MB model whose strings run
-// to the end of the file.
+// Input the program must survive: a folder it cannot list, and a 20 MB model whose first string
+// runs to the end of the file.
 #include <aclapi.h>
 #include <gtest/gtest.h>
 
@@ -49,11 +49,11 @@ TEST_F(BadInputTest, FolderThatCannotBeListedIsPassedOver) {
   folder.writeFile(L"tree\\locked\\hidden away.ogf", OgfBuilder::model("a", "b").str());
   folder.writeFile(L"tree\\open\\seen.ogf", OgfBuilder::model("a", "b").str());
   const auto locked = folder / L"tree\\locked";
-  const bool denied = denyAllAccess(locked);
-  if (!denied || canList(locked)) {
+  if (!denyAllAccess(locked)) GTEST_SKIP() << "the system refuses to deny access to a folder";
+  if (canList(locked)) {
     allowAllAccess(locked);
-    GTEST_SKIP() << "the folder stays listable after its access was denied (Wine keeps ACLs "
-                    "but does not enforce them, and Unix permissions do not bind root)";
+    GTEST_SKIP() << "the folder stays listable with an access list that denies everything "
+                    "(Wine stores access lists but does not enforce them)";
   }
   startMainWindow();
   scan(pathOf(L"tree"));
@@ -64,43 +64,79 @@ TEST_F(BadInputTest, FolderThatCannotBeListedIsPassedOver) {
   EXPECT_EQ(closeProgram(), 0u);
 }
 
-// A model whose first string runs from offset 20 to the end of a 20 MB file: no zero byte.
 constexpr size_t kHugeSize = 20u << 20;
 
-TEST_F(BadInputTest, HugeFileWithoutZeroByteIsLoggedAndOpenedWithoutTrouble) {
-  folder.makeFolder(L"tree");
-  {
+class LongStringTest : public InformationWindowFixture {
+ protected:
+  // A model of `size` bytes whose first string runs from offset 20 to the end: no zero byte.
+  void writeModel(size_t size) {
+    size_ = size;
+    folder.makeFolder(L"tree");
     std::string head = OgfBuilder().typeCode(2).str();
     head.resize(20, 'A');
-    std::ofstream file(folder / L"tree\\huge.ogf", std::ios::binary | std::ios::trunc);
+    std::ofstream file(folder / L"tree\\long.ogf", std::ios::binary | std::ios::trunc);
     file.write(head.data(), static_cast<std::streamsize>(head.size()));
     const std::string block(1u << 20, 'A');
-    for (size_t written = head.size(); written < kHugeSize; written += block.size()) {
-      const size_t size = std::min(block.size(), kHugeSize - written);
-      file.write(block.data(), static_cast<std::streamsize>(size));
+    for (size_t written = head.size(); written < size; written += block.size()) {
+      file.write(block.data(),
+                 static_cast<std::streamsize>(std::min(block.size(), size - written)));
     }
-    ASSERT_TRUE(file.good());
+    if (!file.good()) throw DriverError("cannot write the long model");
   }
-  startMainWindow();
-  setFullLog(true);
-  scan(pathOf(L"tree"));
-  const std::string path = pathOf(L"tree\\huge.ogf");
-  const std::string description = "Файл \r\n[ " + path + " ]  \r\nсодержит МОДЕЛЬ\r\n<" +
-                                  std::string(kHugeSize - 20, 'A') + ">\r\n<>\r\n";
-  const std::string log = logText();
-  const std::string expected = totalLine(1) + description + "\r\n" + reportLines(1, 0, 0, 0);
-  EXPECT_EQ(log.size(), expected.size());
-  // Not EXPECT_EQ: a failure would print 20 MB.
-  EXPECT_TRUE(log == expected) << "the log starts with: " << log.substr(0, 200);
+  // The description: its first string is the rest of the file, its second one empty.
+  std::string description() const {
+    return describedAs(pathOf(L"tree\\long.ogf"), "МОДЕЛЬ", {std::string(size_ - 20, 'A'), ""});
+  }
+  // Scans with the full log, then opens the file: the string shows whole in both places.
+  void expectTheWholeStringInTheLogAndTheWindow(milliseconds timeout) {
+    startMainWindow();
+    setFullLog(true);
+    typeText(controls.folderEdit, pathOf(L"tree"));
+    postClick(controls.fillButton);
+    // The log is empty until the scan ends; a message sent meanwhile waits for it.
+    waitFor("the scan to end", timeout,
+            [&] { return sendMessage(controls.logMemo, WM_GETTEXTLENGTH, 0, 0, timeout) > 0; });
+    const std::string log = logText();
+    const std::string expected = totalLine(1) + description() + "\r\n" + reportLines(1, 0, 0, 0);
+    EXPECT_EQ(log.size(), expected.size());
+    // Not EXPECT_EQ: a failure would print the whole string.
+    EXPECT_TRUE(log == expected) << "the log starts with: " << log.substr(0, 200);
 
-  const HWND window = openRow("huge");
-  const InformationWindowControls info = findInformationWindowControls(window);
-  const std::string hex = windowText(info.hexMemo);
-  EXPECT_EQ(hex.substr(0, 12), "4F|47|46|2D|");
-  EXPECT_EQ(hex.substr(hex.size() - 4), "41\r\n") << "the byte at 512";
-  EXPECT_TRUE(windowText(info.descriptionMemo) == description + "\r\n");
-  closeInformationWindow(window);
+    ASSERT_EQ(listBoxRows(controls.fileListBox), std::vector<std::string>{"long"});
+    doubleClickRow(controls.fileListBox, 0);
+    const HWND window = waitForInformationWindow(*program, timeout);
+    const InformationWindowControls info = findInformationWindowControls(window);
+    const std::string hex = windowText(info.hexMemo);
+    EXPECT_EQ(hex.substr(0, 12), "4F|47|46|2D|");
+    EXPECT_EQ(hex.substr(hex.size() - 4), "41\r\n") << "the byte at 512";
+    EXPECT_TRUE(windowText(info.descriptionMemo) == description() + "\r\n");
+    closeInformationWindow(window);
+    EXPECT_EQ(closeProgram(), 0u);
+  }
+
+  size_t size_ = 0;
+};
+
+TEST_F(LongStringTest, HugeFileWithoutFullLogIsCountedAsAModel) {
+  writeModel(kHugeSize);
+  startMainWindow();
+  scan(pathOf(L"tree"));
+  EXPECT_EQ(logText(), totalLine(1) + reportLines(1, 0, 0, 0));
   EXPECT_EQ(closeProgram(), 0u);
+}
+
+TEST_F(LongStringTest, StringOf16KbShowsWholeInTheFullLogAndTheInformationWindow) {
+  writeModel(16u << 10);
+  expectTheWholeStringInTheLogAndTheWindow(milliseconds{20000});
+}
+
+// Disabled: under Wine the multi-line edits wrap one long line in a time that grows with the
+// square of its length. Setting a text with one line of 64 KB takes about 9 s (the scan with the
+// full log then takes the same), one of 256 KB more than 120 s; the 20 MB line never finishes.
+// Run with --gtest_also_run_disabled_tests to see it.
+TEST_F(LongStringTest, DISABLED_HugeFileShowsWholeInTheFullLogAndTheInformationWindow) {
+  writeModel(kHugeSize);
+  expectTheWholeStringInTheLogAndTheWindow(milliseconds{120000});
 }
 
 }  // namespace

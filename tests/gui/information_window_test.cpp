@@ -118,7 +118,6 @@ TEST_F(InformationWindowTest, HundredByteFileShowsItsBytesThenZerosAndItsDescrip
   EXPECT_EQ(windowText(info.descriptionMemo),
             describedAs(pathOf(L"tree\\small.ogf"), "МОДЕЛЬ", {"mesh\xD0\x82", "tex"}) + "\r\n");
 
-  saveShownScreen(window, artefactFolder() / L"information-window.bmp");
   closeInformationWindow(window);
   EXPECT_EQ(closeProgram(), 0u);
 }
@@ -199,6 +198,8 @@ TEST_F(InformationWindowTest, FileOfMoreThan513BytesEndsWithTheByteAt512) {
   expectCharMemoShows(info.charMemo, bytes);
   EXPECT_EQ(windowText(info.descriptionMemo),
             describedAs(pathOf(L"tree\\large.ogf"), "ОСВЕЩЕНИЕ") + "\r\n");
+  // The dump memos show their last lines, where this file has letters rather than zeros.
+  saveShownScreen(window, artefactFolder() / L"information-window.bmp");
   closeInformationWindow(window);
   EXPECT_EQ(closeProgram(), 0u);
 }
