@@ -12,7 +12,7 @@ packages=(
   # running the Windows build: Wine on a virtual X display, fonts, the Russian locale
   wine wine64 xvfb xauth imagemagick fonts-wine fonts-dejavu-core locales
   # timing the command-line program
-  hyperfine
+  hyperfine jq time
   # used by the scripts themselves
   git procps coreutils
 )
