@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "information_window_fixture.h"
@@ -15,6 +16,26 @@ namespace {
 using grimlode::testing::OgfBuilder;
 
 constexpr std::wstring_view kRecordFile = L"hexed-commands.txt";
+
+// Sets an environment variable of the test process for its lifetime.
+class ScopedVariable {
+ public:
+  ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name) {
+    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size != 0) {
+      previous_.emplace(size, L'\0');
+      previous_->resize(GetEnvironmentVariableW(name, previous_->data(), size));
+    }
+    SetEnvironmentVariableW(name, value.c_str());
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  ~ScopedVariable() { SetEnvironmentVariableW(name_, previous_ ? previous_->c_str() : nullptr); }
+
+ private:
+  const wchar_t* name_;
+  std::optional<std::wstring> previous_;
+};
 
 class HexEditorTest : public InformationWindowFixture {
  protected:
@@ -59,6 +80,33 @@ TEST_F(HexEditorTest, StartsTheEditorWithThePathQuotedAsOneArgumentOncePerClick)
 
   EXPECT_TRUE(IsWindowVisible(window)) << "the window stays open";
   EXPECT_FALSE(IsWindowEnabled(mainWindow)) << "and modal";
+  closeInformationWindow(window);
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+// A copy of grimlode.exe with an editor of its own beside it: that one answers, not the one in
+// the current folder.
+TEST_F(HexEditorTest, EditorBesideTheProgramComesBeforeTheCurrentFolder) {
+  installStub();
+  folder.makeFolder(L"program folder");
+  const auto programCopy = folder / L"program folder\\grimlode.exe";
+  ASSERT_TRUE(CopyFileW(programPath().c_str(), programCopy.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(hexEditorStubPath().c_str(),
+                        (folder / L"program folder\\hexed.exe").c_str(), FALSE));
+  {
+    const ScopedVariable programOverride(L"GRIMLODE_EXE", programCopy.wstring());
+    startMainWindow();
+  }
+  const HWND window = scanAndOpen("my model");
+  postClick(findInformationWindowControls(window).hexEditButton);
+  const std::wstring besideRecord = L"program folder\\hexed-commands.txt";
+  std::string record;
+  pollUntil(milliseconds{10000}, [&] {
+    record = folder.readFile(besideRecord).value_or("");
+    return !record.empty();
+  });
+  EXPECT_EQ(record, "hexed.exe \"" + pathOf(kFile) + "\"\n");
+  EXPECT_EQ(folder.readFile(kRecordFile), std::nullopt) << "the current folder's editor ran";
   closeInformationWindow(window);
   EXPECT_EQ(closeProgram(), 0u);
 }

@@ -254,6 +254,44 @@ TEST_F(InformationWindowTest, SecondOpenReusesTheWindowAndShowsOnlyTheSecondFile
   EXPECT_EQ(closeProgram(), 0u);
 }
 
+struct ButtonCase {
+  std::string name;
+  UINT down, up, doubleClick;
+  WPARAM held;
+};
+
+class DoubleClickButtonTest : public InformationWindowFixture,
+                              public ::testing::WithParamInterface<ButtonCase> {};
+
+// A double click with any mouse button opens the current row's file.
+TEST_P(DoubleClickButtonTest, OpensTheCurrentRow) {
+  const ButtonCase& button = GetParam();
+  folder.makeFolder(L"tree");
+  folder.writeFile(L"tree\\one.ogf", OgfBuilder().typeCode(6).str());
+  startMainWindow();
+  scan(pathOf(L"tree"));
+  selectRow(controls.fileListBox, 0);
+  RECT item{};
+  sendMessage(controls.fileListBox, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+  const LPARAM point = MAKELPARAM(item.left + 5, (item.top + item.bottom) / 2);
+  for (UINT message : {button.down, button.up, button.doubleClick, button.up}) {
+    PostMessageW(controls.fileListBox, message, message == button.up ? 0 : button.held, point);
+  }
+  const HWND window = waitForInformationWindow(*program);
+  const InformationWindowControls info = findInformationWindowControls(window);
+  EXPECT_EQ(windowText(info.descriptionMemo),
+            describedAs(pathOf(L"tree\\one.ogf"), "ОСВЕЩЕНИЕ") + "\r\n");
+  closeInformationWindow(window);
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, DoubleClickButtonTest,
+                         ::testing::Values(ButtonCase{"Right", WM_RBUTTONDOWN, WM_RBUTTONUP,
+                                                      WM_RBUTTONDBLCLK, MK_RBUTTON},
+                                           ButtonCase{"Middle", WM_MBUTTONDOWN, WM_MBUTTONUP,
+                                                      WM_MBUTTONDBLCLK, MK_MBUTTON}),
+                         caseName<ButtonCase>);
+
 TEST_F(InformationWindowTest, DoubleClickWithNoRowOpensNothing) {
   folder.makeFolder(L"tree");
   folder.writeFile(L"tree\\one.ogf", OgfBuilder::model("a", "b").str());
