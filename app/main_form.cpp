@@ -2,6 +2,7 @@
 
 #include "analysis/statistics_run.h"
 #include "core/folder_scan.h"
+#include "core/shown_text.h"
 
 namespace grimlode {
 namespace {
@@ -88,14 +89,20 @@ void TClassMainForm_8B3AC3C::onFillClicked() {
 }
 
 void TClassMainForm_8B3AC3C::addLogEntry(const std::string& entry) {
-  pendingLog_ += entry;
+  pendingLog_ += shortenLongLines(entry);
   pendingLog_ += "\r\n";
 }
 
 void TClassMainForm_8B3AC3C::showPendingOutput() {
   FileListBox.setRedraw(true);
   if (pendingLog_.empty()) return;
-  LogMemo.append(pendingLog_);
+  // Setting the whole text is much faster than a replacement at the end; the log is empty
+  // after the scan cleared it unless the user typed into it under a notice box.
+  if (LogMemo.isEmpty()) {
+    LogMemo.setText(pendingLog_);
+  } else {
+    LogMemo.append(pendingLog_);
+  }
   pendingLog_.clear();
 }
 

@@ -5,8 +5,10 @@
 
 namespace grimlode {
 namespace {
-// Reads are served from one window of the file, so a whole header costs one system read.
+// Reads are served from one window of the file, so a whole header costs one system read; a
+// string that runs on reads ever larger windows, up to kLargestBuffer.
 constexpr std::size_t kBufferSize = 4096;
+constexpr std::size_t kLargestBuffer = std::size_t{1} << 20;
 }  // namespace
 
 void OgfStream::open(const std::string& path) {
@@ -27,9 +29,9 @@ void OgfStream::seek(std::int64_t offset) {
 
 std::uint64_t OgfStream::size() const { return source_ ? source_->size() : 0; }
 
-bool OgfStream::fillBuffer(std::uint64_t offset) {
-  buffer_.resize(kBufferSize);
-  const std::size_t got = source_->readAt(offset, buffer_.data(), kBufferSize);
+bool OgfStream::fillBuffer(std::uint64_t offset, std::size_t bytes) {
+  buffer_.resize(bytes);
+  const std::size_t got = source_->readAt(offset, buffer_.data(), bytes);
   buffer_.resize(got);
   bufferOffset_ = offset;
   return got > 0;
@@ -39,7 +41,7 @@ std::size_t OgfStream::readBytes(std::uint8_t* out, std::size_t n) {
   std::size_t copied = 0;
   while (copied < n && source_) {
     const bool inBuffer = position_ >= bufferOffset_ && position_ < bufferOffset_ + buffer_.size();
-    if (!inBuffer && !fillBuffer(position_)) break;
+    if (!inBuffer && !fillBuffer(position_, kBufferSize)) break;
     const auto start = static_cast<std::size_t>(position_ - bufferOffset_);
     const std::size_t take = std::min(n - copied, buffer_.size() - start);
     std::memcpy(out + copied, buffer_.data() + start, take);
@@ -71,7 +73,8 @@ Value OgfStream::readString() {
   std::string text;
   while (source_) {
     const bool inBuffer = position_ >= bufferOffset_ && position_ < bufferOffset_ + buffer_.size();
-    if (!inBuffer && !fillBuffer(position_)) break;  // the end of the file ends the string
+    const std::size_t window = std::clamp(text.size(), kBufferSize, kLargestBuffer);
+    if (!inBuffer && !fillBuffer(position_, window)) break;  // the end of the file ends the string
     const auto start = static_cast<std::size_t>(position_ - bufferOffset_);
     const auto* begin = buffer_.data() + start;
     const auto* end = buffer_.data() + buffer_.size();

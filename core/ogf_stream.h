@@ -33,7 +33,7 @@ class OgfStream {
 
  private:
   std::size_t readBytes(std::uint8_t* out, std::size_t n);
-  bool fillBuffer(std::uint64_t offset);
+  bool fillBuffer(std::uint64_t offset, std::size_t bytes);
 
   FileOpener& opener_;
   FileNotices& notices_;

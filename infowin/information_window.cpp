@@ -36,6 +36,10 @@ TClassChildFormEx_8B2DC60::TClassChildFormEx_8B2DC60(FileOpener& opener, FileNot
 
 void TClassChildFormEx_8B2DC60::doOpen(const std::string& path) {
   model_.open(path);
+  // The dump is read from its first bytes on; the character column cannot be scrolled.
+  HexMemo.scrollToStart();
+  CharMemo.scrollToStart();
+  DescriptionMemo.scrollToStart();
   InfoForm.showModal();
 }
 

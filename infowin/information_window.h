@@ -8,6 +8,7 @@
 
 #include "core/file_access.h"
 #include "core/process_launcher.h"
+#include "core/shown_text.h"
 #include "infowin/info_window_model.h"
 #include "ui/button.h"
 #include "ui/form.h"
@@ -16,11 +17,12 @@
 
 namespace grimlode {
 
-// A memo as the model's add and clear inputs.
+// A memo as the model's add and clear inputs; a line too long for an edit control to wrap in
+// reasonable time is shown cut short.
 class MemoInput : public MemoSink {
  public:
   explicit MemoInput(ui::Memo& memo) : memo_(memo) {}
-  void add(const std::string& utf8) override { memo_.add(utf8); }
+  void add(const std::string& utf8) override { memo_.add(shortenLongLines(utf8)); }
   void clear() override { memo_.clear(); }
 
  private:

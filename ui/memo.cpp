@@ -30,6 +30,14 @@ void Memo::clear() { setWindowText(""); }
 
 void Memo::setText(std::string_view text) { setWindowText(text); }
 
+bool Memo::isEmpty() const { return !exists() || GetWindowTextLengthW(handle()) == 0; }
+
+void Memo::scrollToStart() {
+  if (!exists()) return;
+  SendMessageW(handle(), EM_SETSEL, 0, 0);
+  SendMessageW(handle(), EM_SCROLLCARET, 0, 0);
+}
+
 Memo::~Memo() {
   if (subclassed_ && exists()) RemoveWindowSubclass(handle(), &Memo::lockedProc, 0);
 }

@@ -16,6 +16,9 @@ class Memo : public Control {
   void append(std::string_view text);
   void clear();
   void setText(std::string_view text);
+  bool isEmpty() const;
+  // Shows the first lines (adding text leaves the view at the last ones).
+  void scrollToStart();
 
   // Off: the memo takes no focus, no selection and no scrolling by the user, yet keeps its own
   // text colour (a disabled edit would paint its text grey).

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/file_services.h"
@@ -29,55 +30,68 @@ class FileHandle {
   HANDLE handle_;
 };
 
+// Every system call costs a round trip to the wineserver under Wine, so the source asks for
+// no more than a read needs: the size only when someone wants it, and nothing past an end that
+// a short read has already shown.
 class Win32ByteSource : public ByteSource {
  public:
-  Win32ByteSource(FileHandle file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
+  explicit Win32ByteSource(FileHandle file) : file_(std::move(file)) {}
 
-  std::uint64_t size() const override { return size_; }
+  std::uint64_t size() const override {
+    if (!knownSize_) {
+      LARGE_INTEGER size{};
+      knownSize_ =
+          ::GetFileSizeEx(file_.get(), &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    }
+    return *knownSize_;
+  }
 
   std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) override {
     constexpr std::size_t kLargestRead = 1u << 30;  // ReadFile counts in DWORDs
     std::size_t copied = 0;
     while (copied < n) {
       const std::uint64_t position = offset + copied;
+      if (knownSize_ && position >= *knownSize_) break;
       // The offset travels in the OVERLAPPED record; the handle itself is synchronous.
       OVERLAPPED at{};
       at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
       at.OffsetHigh = static_cast<DWORD>(position >> 32);
       const auto wanted = static_cast<DWORD>(std::min(n - copied, kLargestRead));
       DWORD got = 0;
-      if (!::ReadFile(file_.get(), out + copied, wanted, &got, &at) || got == 0) break;
+      if (!::ReadFile(file_.get(), out + copied, wanted, &got, &at)) break;
       copied += got;
+      if (got < wanted) {
+        knownSize_ = position + got;  // a short read of a file ends at its end
+        break;
+      }
     }
     return copied;
   }
 
  private:
   FileHandle file_;
-  std::uint64_t size_;
+  mutable std::optional<std::uint64_t> knownSize_;
 };
 
 }  // namespace
 
 OpenedFile Win32FileOpener::open(const std::string& path) {
-  OpenedFile result;
+  OpenedFile result;  // not found unless said otherwise
+  if (path.empty()) return result;
   const std::wstring widePath = toUtf16(path);
-  const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES
-                                        : ::GetFileAttributesW(widePath.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    result.outcome = OpenOutcome::NotFound;
-    return result;
-  }
+  // Opening first costs one call for the usual case; the attributes are asked only to tell a
+  // missing path or a folder from a file that exists but cannot be opened.
   FileHandle file(::CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  LARGE_INTEGER size{};
-  if (!file.valid() || !::GetFileSizeEx(file.get(), &size)) {
-    result.outcome = OpenOutcome::Unreadable;
+  if (!file.valid()) {
+    const DWORD attributes = ::GetFileAttributesW(widePath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      result.outcome = OpenOutcome::Unreadable;
+    }
     return result;
   }
   result.outcome = OpenOutcome::Opened;
-  result.source =
-      std::make_unique<Win32ByteSource>(std::move(file), static_cast<std::uint64_t>(size.QuadPart));
+  result.source = std::make_unique<Win32ByteSource>(std::move(file));
   return result;
 }
 
