@@ -8,6 +8,7 @@
 #include <string>
 
 #include "information_window_fixture.h"
+#include "core/shown_text.h"
 #include "tests/support/ogf_builder.h"
 
 namespace grimlode::gui_test {
@@ -83,12 +84,15 @@ class LongStringTest : public InformationWindowFixture {
     }
     if (!file.good()) throw DriverError("cannot write the long model");
   }
-  // The description: its first string is the rest of the file, its second one empty.
+  // The description as the windows show it: its first string is the rest of the file, its second
+  // one empty; a line longer than 4096 characters shows its first 4096 and a mark.
   std::string description() const {
-    return describedAs(pathOf(L"tree\\long.ogf"), "МОДЕЛЬ", {std::string(size_ - 20, 'A'), ""});
+    std::string longLine = "<" + std::string(size_ - 20, 'A') + ">";
+    if (longLine.size() > kLongestShownLine) longLine = longLine.substr(0, 4096) + "…";
+    return describedAs(pathOf(L"tree\\long.ogf"), "МОДЕЛЬ") + longLine + "\r\n<>\r\n";
   }
-  // Scans with the full log, then opens the file: the string shows whole in both places.
-  void expectTheWholeStringInTheLogAndTheWindow(milliseconds timeout) {
+  // Scans with the full log, then opens the file: the string shows in both places.
+  void expectTheStringInTheLogAndTheWindow(milliseconds timeout) {
     startMainWindow();
     setFullLog(true);
     typeText(controls.folderEdit, pathOf(L"tree"));
@@ -125,18 +129,17 @@ TEST_F(LongStringTest, HugeFileWithoutFullLogIsCountedAsAModel) {
   EXPECT_EQ(closeProgram(), 0u);
 }
 
-TEST_F(LongStringTest, StringOf16KbShowsWholeInTheFullLogAndTheInformationWindow) {
-  writeModel(16u << 10);
-  expectTheWholeStringInTheLogAndTheWindow(milliseconds{20000});
+// A string line of exactly 4096 characters ("<", 4094 letters, ">") still shows whole.
+TEST_F(LongStringTest, LongestWholeLineShowsWholeInTheFullLogAndTheInformationWindow) {
+  writeModel(20 + 4094);
+  expectTheStringInTheLogAndTheWindow(milliseconds{20000});
 }
 
-// Disabled: under Wine the multi-line edits wrap one long line in a time that grows with the
-// square of its length. Setting a text with one line of 64 KB takes about 9 s (the scan with the
-// full log then takes the same), one of 256 KB more than 120 s; the 20 MB line never finishes.
-// Run with --gtest_also_run_disabled_tests to see it.
-TEST_F(LongStringTest, DISABLED_HugeFileShowsWholeInTheFullLogAndTheInformationWindow) {
+// Under Wine a multi-line edit wraps one long line in a time that grows with the square of its
+// length (64 KB: about 9 s; 256 KB: over 120 s): the 20 MB line is shown cut short.
+TEST_F(LongStringTest, HugeFileShowsItsStringCutShortInTheFullLogAndTheInformationWindow) {
   writeModel(kHugeSize);
-  expectTheWholeStringInTheLogAndTheWindow(milliseconds{120000});
+  expectTheStringInTheLogAndTheWindow(milliseconds{60000});
 }
 
 }  // namespace
