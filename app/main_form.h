@@ -41,7 +41,8 @@ class TClassMainForm_8B3AC3C {
   Win32FolderLister FolderService;
   Win32ProcessLauncher ProgramStarter;
   MessageBoxNotices FileMessages;
-  // A scan reads each file once: counting and describing it share that read.
+  // A scan reads each file once: counting and describing it share that read. (Reading ahead on
+  // threads does not pay under Wine, where every open is a round trip to the one wineserver.)
   OneFileCache ScanFiles{FileService};
 
   ui::Form MainForm;

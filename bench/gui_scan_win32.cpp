@@ -1,5 +1,7 @@
 // Drives grimlode.exe through one scan and times it, from the click on "Заполнить спмсок" to the
-// last report line in the log; then times the log memo showing the same final text in one step.
+// last report line in the log; then times an edit control like the log memo (same styles, size
+// and font, in a window of this program) showing the same final text in one step. A cross-process
+// WM_SETTEXT would not do: under Wine it returns long before the text is laid out.
 //   bench_gui_scan.exe GRIMLODE_EXE FOLDER full|plain
 // Prints "scan_ms=... memo_ms=... lines=..."; exit 3 when the program does not scan (yet).
 #include <windows.h>
@@ -56,6 +58,27 @@ BOOL CALLBACK findMain(HWND window, LPARAM param) {
   return TRUE;
 }
 
+// The log memo's twin: a multi-line edit of 430 x 240 with the same styles and font, no limit.
+double memoShowingMs(const std::wstring& text) {
+  HWND frame = CreateWindowExW(0, L"STATIC", L"memo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 105,
+                               698, 428, nullptr, nullptr, nullptr, nullptr);
+  HWND memo = CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"EDIT", L"",
+      WS_CHILD | WS_VISIBLE | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL, 235, 100, 430,
+      240, frame, nullptr, nullptr, nullptr);
+  HFONT font = CreateFontW(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+  SendMessageW(memo, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
+  const auto start = std::chrono::steady_clock::now();
+  SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  const auto end = std::chrono::steady_clock::now();
+  DestroyWindow(frame);
+  DeleteObject(font);
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
@@ -107,11 +130,7 @@ int wmain(int argc, wchar_t** argv) {
       std::fprintf(stderr, "the program wrote no report: scan not available\n");
       status = 3;
     } else {
-      // The same final text shown by the memo in one step.
-      SendMessageW(controls.logMemo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-      const auto set = std::chrono::steady_clock::now();
-      SendMessageW(controls.logMemo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(log.c_str()));
-      const double memoMs = millisecondsSince(set);
+      const double memoMs = memoShowingMs(log);
       std::size_t lines = 0;
       for (const wchar_t c : log) lines += c == L'\n';
       std::printf("scan_ms=%.1f memo_ms=%.1f lines=%zu\n", scanMs, memoMs, lines);

@@ -8,15 +8,22 @@
 namespace grimlode::ui {
 
 ListBox::~ListBox() {
-  if (subclassed_ && exists()) RemoveWindowSubclass(handle(), &ListBox::subclassProc, 0);
+  if (originalProc_ && exists()) {
+    SetWindowLongPtrW(handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(originalProc_));
+    SetWindowLongPtrW(handle(), GWLP_USERDATA, 0);
+  }
 }
 
 void ListBox::create(Form& parent, Rect place) {
   createWindow(parent, L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
                WS_EX_CLIENTEDGE, place, "");
-  // The list box itself reports only the left button's double click; watch all three.
-  subclassed_ = SetWindowSubclass(handle(), &ListBox::subclassProc, 0,
-                                  reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+  // The list box itself reports only the left button's double click; watch all three. A plain
+  // window-procedure subclass: the common controls' subclassing looks the object up in a window
+  // property on every message, which under Wine is a round trip to the wineserver (adding
+  // 100,000 rows took seconds instead of milliseconds).
+  SetWindowLongPtrW(handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  originalProc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListBox::windowProc)));
 }
 
 void ListBox::add(std::string_view row) {
@@ -63,16 +70,19 @@ void ListBox::setHorizontalExtent(int pixels) {
   if (exists()) SendMessageW(handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(pixels), 0);
 }
 
-LRESULT CALLBACK ListBox::subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR self) {
+LRESULT CALLBACK ListBox::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<ListBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, wParam, lParam);
+  const WNDPROC original = self->originalProc_;
   if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, &ListBox::subclassProc, id);
-    reinterpret_cast<ListBox*>(self)->subclassed_ = false;
-    return DefSubclassProc(window, message, wParam, lParam);
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    self->originalProc_ = nullptr;
+    return CallWindowProcW(original, window, message, wParam, lParam);
   }
-  const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+  const LRESULT result = CallWindowProcW(original, window, message, wParam, lParam);
   if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK) {
-    deliver(reinterpret_cast<ListBox*>(self)->onDoubleClick);
+    deliver(self->onDoubleClick);
   }
   return result;
 }

@@ -27,9 +27,8 @@ class ListBox : public Control {
   std::function<void()> onDoubleClick;
 
  private:
-  static LRESULT CALLBACK subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR self);
-  bool subclassed_ = false;
+  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  WNDPROC originalProc_ = nullptr;
 };
 
 }  // namespace grimlode::ui

@@ -52,13 +52,17 @@ class Win32ByteSource : public ByteSource {
     while (copied < n) {
       const std::uint64_t position = offset + copied;
       if (knownSize_ && position >= *knownSize_) break;
-      // The offset travels in the OVERLAPPED record; the handle itself is synchronous.
+      const auto wanted = static_cast<DWORD>(std::min(n - copied, kLargestRead));
+      DWORD got = 0;
+      // Sequential reads use the handle's own position; an OVERLAPPED offset costs more under
+      // Wine (about 15 us per read), so it is used only to move elsewhere.
       OVERLAPPED at{};
       at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
       at.OffsetHigh = static_cast<DWORD>(position >> 32);
-      const auto wanted = static_cast<DWORD>(std::min(n - copied, kLargestRead));
-      DWORD got = 0;
-      if (!::ReadFile(file_.get(), out + copied, wanted, &got, &at)) break;
+      const bool ok = ::ReadFile(file_.get(), out + copied, wanted, &got,
+                                 position == filePosition_ ? nullptr : &at) != FALSE;
+      if (!ok) break;
+      filePosition_ = position + got;
       copied += got;
       if (got < wanted) {
         knownSize_ = position + got;  // a short read of a file ends at its end
@@ -71,6 +75,7 @@ class Win32ByteSource : public ByteSource {
  private:
   FileHandle file_;
   mutable std::optional<std::uint64_t> knownSize_;
+  std::uint64_t filePosition_ = 0;  // where the handle's own position stands
 };
 
 }  // namespace
