@@ -46,9 +46,9 @@ void Control::setEnabled(bool enabled) {
 
 bool Control::enabled() const { return exists() && IsWindowEnabled(handle()) != FALSE; }
 
-void Control::setFont(const FontSpec& spec) {
-  fontSpec_ = spec;
-  font_ = createFont(spec);
+void Control::setFont(const FontSpec& settings) {
+  fontSpec_ = settings;
+  font_ = createFont(settings);
   applyFont();
 }
 

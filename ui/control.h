@@ -38,7 +38,7 @@ class Control {
   bool enabled() const;
 
   // Settings: applied at once when the window exists, else when it is created.
-  void setFont(const FontSpec& spec);
+  void setFont(const FontSpec& settings);
   void setBackground(COLORREF color);
 
   // Whether Tab may move the focus here (labels and the status bar never take it).

@@ -19,6 +19,6 @@ struct FontSpec {
   BYTE charset = RUSSIAN_CHARSET;
 };
 
-FontHandle createFont(const FontSpec& spec);
+FontHandle createFont(const FontSpec& settings);
 
 }  // namespace grimlode::ui

@@ -84,8 +84,8 @@ void Form::setIcon(const wchar_t* resourceName) {
   SendMessageW(handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
 
-void Form::setFont(const FontSpec& spec) {
-  font_ = createFont(spec);
+void Form::setFont(const FontSpec& settings) {
+  font_ = createFont(settings);
   if (exists()) SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 }
 

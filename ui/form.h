@@ -37,7 +37,7 @@ class Form {
   // Loads the icon resource in the two sizes the caption and the taskbar use.
   void setIcon(const wchar_t* resourceName);
   // Also the default font of the controls created afterwards.
-  void setFont(const FontSpec& spec);
+  void setFont(const FontSpec& settings);
   HFONT font() const { return font_.get(); }
   void setBackground(COLORREF color);
   // Grows or shrinks the outer height, keeping the position.
