@@ -78,6 +78,11 @@ HWND ProgramUnderTest::waitForMainWindow(std::chrono::milliseconds timeout) {
     mainWindow_ = findMainWindow();
     return mainWindow_ != nullptr;
   });
+  // The window shows before its start entries have run (they fill the folder edit from
+  // SAV.TXT); a sent message is handled only once the program takes messages, after them.
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(mainWindow_, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeout.count()),
+                      &ignored);
   return mainWindow_;
 }
 
