@@ -1,6 +1,6 @@
 #include "analysis/description_block.h"
 
-#include "analysis/ogf_type.h"
+#include "analysis/ogf_fields.h"
 #include "core/cp1251.h"
 
 namespace grimlode {
@@ -8,9 +8,9 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 // "<%1>" with the string read from the file, decoded from Windows-1251.
-void addStringLine(std::string& text, const Value& read) {
+void addStringLine(std::string& text, const std::string& read) {
   text += '<';
-  text += cp1251ToUtf8(read.toText());
+  text += cp1251ToUtf8(read);
   text += '>';
   text += kCrLf;
 }
@@ -25,30 +25,15 @@ void TClassMultiElementEx_8B5C560::doEvent1(const std::string& path) {
 }
 
 std::string TClassMultiElementEx_8B5C560::describe(const std::string& path) {
-  stream_.open(path);
-  stream_.seek(kTypeCodeOffset);
-  const Value typeCode = stream_.readInt32();
-  const OgfCategory category = categoryOf(typeCode);
-
+  const OgfFields fields = readOgfFields(stream_, path);
   // The description line: "Файл \r\n[ %1 ]  \r\nсодержит %2", path and type name inserted
   // as they are (a "%1" inside the path stays text).
   std::string text = "Файл \r\n[ ";
   text += path;
   text += " ]  \r\nсодержит ";
-  text += typeNameOf(category);
+  text += typeNameOf(fields.category);
   text += kCrLf;
-
-  if (category == OgfCategory::Model) {
-    stream_.seek(typeCode.toInteger() == 2 ? kModelPairOffset : kModel17PairOffset);
-    addStringLine(text, stream_.readString());
-    addStringLine(text, stream_.readString());
-  } else if (category == OgfCategory::Container) {
-    stream_.seek(kEntryCountOffset);
-    const std::int32_t count = stream_.readByte().toInteger();
-    stream_.seek(kEntryStringsOffset);
-    for (std::int32_t i = 1; i <= count; ++i) addStringLine(text, stream_.readString());
-  }
-  stream_.close();
+  for (const std::string& read : fields.strings) addStringLine(text, read);
   return text;
 }
 

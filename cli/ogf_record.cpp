@@ -1,30 +1,16 @@
 #include "cli/ogf_record.h"
 
+#include "analysis/ogf_fields.h"
 #include "core/cp1251.h"
 
 namespace grimlode::cli {
 
 OgfRecord readOgfRecord(OgfStream& stream, const std::string& path) {
+  const OgfFields fields = readOgfFields(stream, path);
   OgfRecord record;
-  stream.open(path);
-  stream.seek(kTypeCodeOffset);
-  const Value typeCode = stream.readInt32();
-  if (typeCode.isInteger()) record.typeCode = typeCode.toInteger();
-  record.category = categoryOf(typeCode);
-  const auto addString = [&] {
-    record.strings.push_back(cp1251ToUtf8(stream.readString().toText()));
-  };
-  if (record.category == OgfCategory::Model) {
-    stream.seek(typeCode.toInteger() == 2 ? kModelPairOffset : kModel17PairOffset);
-    addString();
-    addString();
-  } else if (record.category == OgfCategory::Container) {
-    stream.seek(kEntryCountOffset);
-    const std::int32_t count = stream.readByte().toInteger();
-    stream.seek(kEntryStringsOffset);
-    for (std::int32_t i = 0; i < count; ++i) addString();
-  }
-  stream.close();
+  if (fields.typeCode.isInteger()) record.typeCode = fields.typeCode.toInteger();
+  record.category = fields.category;
+  for (const std::string& read : fields.strings) record.strings.push_back(cp1251ToUtf8(read));
   return record;
 }
 
