@@ -4,16 +4,16 @@
 #include "analysis/description_block.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
-#include "cli/lean_file_opener.h"
 #include "core/cp1251.h"
 #include "infowin/hex_dump_formatter.h"
 #include "infowin/leading_bytes_reader.h"
+#include "platform/file_services.h"
 
 namespace grimlode::cli {
 
 int runDescribe(const std::vector<std::string>& paths) {
   Notices notices;
-  const std::unique_ptr<FileOpener> system = makeLeanFileOpener();
+  const std::unique_ptr<FileOpener> system = makeSystemFileOpener();
   ReportingOpener reporting(*system, notices);
   TClassMultiElementEx_8B5C560 description(reporting, notices);
   ResultOutput out;
@@ -25,7 +25,7 @@ int runDescribe(const std::vector<std::string>& paths) {
 
 int runDump(const std::string& path, std::int32_t offset) {
   Notices notices;
-  const std::unique_ptr<FileOpener> system = makeLeanFileOpener();
+  const std::unique_ptr<FileOpener> system = makeSystemFileOpener();
   ReportingOpener reporting(*system, notices);
   auto bytes = std::make_shared<IntegerArray>();
 

@@ -12,7 +12,6 @@
 #include "analysis/statistics_run.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
-#include "cli/lean_file_opener.h"
 #include "cli/ogf_record.h"
 #include "core/one_file_cache.h"
 #include "core/prefetch_opener.h"
@@ -98,7 +97,7 @@ class ScanServices {
   }
 
   std::unique_ptr<FolderLister> lister_ = makeSystemFolderLister();
-  std::unique_ptr<FileOpener> system_ = makeLeanFileOpener();
+  std::unique_ptr<FileOpener> system_ = makeSystemFileOpener();
   PrefetchOpener prefetch_;
   OneFileCache cache_{prefetch_};
   ReportingOpener reporting_;

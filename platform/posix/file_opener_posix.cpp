@@ -1,9 +1,15 @@
+// Files on POSIX systems: open, one read of the head, close; the size and reads beyond the head
+// are asked of the system only when wanted. A folder or a missing path is not found; a file that
+// exists but cannot be opened is unreadable.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <utility>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 #include "platform/file_services.h"
 #include "platform/posix/posix_files.h"
@@ -11,15 +17,14 @@
 namespace grimlode {
 namespace {
 
-// Owns one file descriptor.
-class FileDescriptor {
+constexpr std::size_t kHeadBytes = 4096;
+
+class Descriptor {
  public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&&) = delete;
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
@@ -28,18 +33,39 @@ class FileDescriptor {
   int fd_;
 };
 
-class PosixByteSource : public ByteSource {
- public:
-  PosixByteSource(FileDescriptor fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
+ssize_t readAtFd(int fd, std::uint8_t* out, std::size_t n, std::uint64_t offset) {
+  ssize_t got;
+  do {
+    got = ::pread(fd, out, n, static_cast<off_t>(offset));
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
 
-  std::uint64_t size() const override { return size_; }
+// The head was read when the file was opened; a read past it goes to the file.
+class HeadFirstSource : public ByteSource {
+ public:
+  HeadFirstSource(std::unique_ptr<Descriptor> fd, std::vector<std::uint8_t> head)
+      : fd_(std::move(fd)), head_(std::move(head)) {}
+
+  std::uint64_t size() const override {
+    if (head_.size() < kHeadBytes) return head_.size();  // the head reached the end
+    if (!size_) {
+      struct stat info {};
+      size_ = ::fstat(fd_->get(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    }
+    return *size_;
+  }
 
   std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) override {
+    if (offset < head_.size()) {
+      const std::size_t take = std::min(n, head_.size() - static_cast<std::size_t>(offset));
+      std::memcpy(out, head_.data() + offset, take);
+      return take;
+    }
+    if (head_.size() < kHeadBytes) return 0;  // the head already reached the end
     std::size_t copied = 0;
     while (copied < n) {
-      const ssize_t got =
-          ::pread(fd_.get(), out + copied, n - copied, static_cast<off_t>(offset + copied));
-      if (got < 0 && errno == EINTR) continue;
+      const ssize_t got = readAtFd(fd_->get(), out + copied, n - copied, offset + copied);
       if (got <= 0) break;
       copied += static_cast<std::size_t>(got);
     }
@@ -47,28 +73,31 @@ class PosixByteSource : public ByteSource {
   }
 
  private:
-  FileDescriptor fd_;
-  std::uint64_t size_;
+  std::unique_ptr<Descriptor> fd_;
+  std::vector<std::uint8_t> head_;
+  mutable std::optional<std::uint64_t> size_;
 };
 
 }  // namespace
 
 OpenedFile PosixFileOpener::open(const std::string& path) {
-  OpenedFile result;
-  struct stat info {};
-  if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
-    result.outcome = OpenOutcome::NotFound;
+  OpenedFile result;  // not found unless said otherwise
+  if (path.empty()) return result;
+  auto fd = std::make_unique<Descriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (fd->get() < 0) {
+    // Tells a missing path from a file that exists but cannot be opened.
+    struct stat info {};
+    if (errno != ENOENT && errno != ENOTDIR && ::stat(path.c_str(), &info) == 0 &&
+        !S_ISDIR(info.st_mode))
+      result.outcome = OpenOutcome::Unreadable;
     return result;
   }
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat opened {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0) {
-    result.outcome = OpenOutcome::Unreadable;
-    return result;
-  }
+  thread_local std::vector<std::uint8_t> scratch(kHeadBytes);
+  const ssize_t got = readAtFd(fd->get(), scratch.data(), kHeadBytes, 0);
+  if (got < 0 && errno == EISDIR) return result;  // a folder is not a file
+  std::vector<std::uint8_t> head(scratch.begin(), scratch.begin() + std::max<ssize_t>(got, 0));
   result.outcome = OpenOutcome::Opened;
-  result.source =
-      std::make_unique<PosixByteSource>(std::move(fd), static_cast<std::uint64_t>(opened.st_size));
+  result.source = std::make_unique<HeadFirstSource>(std::move(fd), std::move(head));
   return result;
 }
 
