@@ -36,10 +36,13 @@ class ScanServices {
   ScanServices(unsigned threads, bool twoOpensPerFile)
       : prefetch_(*system_, {.threads = threads}),
         reporting_(twoOpensPerFile ? static_cast<FileOpener&>(cache_) : prefetch_, notices) {}
-  ~ScanServices() { prefetch_.finish(); }
+  ~ScanServices() {
+    prefetch_.finish();
+    if (walker_.joinable()) walker_.join();
+  }
 
   void startWalk(const std::string& folder) {
-    walker_ = std::jthread([this, folder] {
+    walker_ = std::thread([this, folder] {
       ScanCallbacks callbacks;
       // Paths go to the read-ahead a few at a time: fewer hand-overs between the threads.
       std::vector<std::string> batch;
@@ -68,7 +71,7 @@ class ScanServices {
 
   std::size_t waitForWalkEnd() {
     waitFor(-1, 0);
-    walker_.join();
+    if (walker_.joinable()) walker_.join();
     return count_;
   }
 
@@ -103,7 +106,7 @@ class ScanServices {
   ReportingOpener reporting_;
   std::size_t count_ = 0;
   std::atomic<bool> walkDone_ = false;
-  std::jthread walker_;  // last: joined first
+  std::thread walker_;  // joined by waitForWalkEnd or the destructor
 };
 
 // Descriptions made while the walk still runs wait here for the total line, up to this size;

@@ -20,13 +20,17 @@ PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
   const unsigned threads = std::max(1u, options.threads);
   workers_.reserve(threads);
   for (unsigned i = 0; i < threads; ++i)
-    workers_.emplace_back([this](std::stop_token stop) { work(stop); });
+    workers_.emplace_back([this] { work(); });
 }
 
 PrefetchOpener::~PrefetchOpener() {
-  for (auto& worker : workers_) worker.request_stop();
+  {
+    // Set under the mutex: a worker between its predicate check and its wait cannot miss it.
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
   workAvailable_.notify_all();
-  workers_.clear();  // joins
+  for (std::thread& worker : workers_) worker.join();
 }
 
 bool PrefetchOpener::claimable() const {
@@ -88,12 +92,12 @@ std::string PrefetchOpener::path(std::size_t index) const {
   return std::string(paths_[index]);
 }
 
-void PrefetchOpener::work(std::stop_token stop) {
+void PrefetchOpener::work() {
   std::unique_lock lock(mutex_);
-  while (!stop.stop_requested()) {
+  while (!stopping_) {
     if (!claimable()) {
       ++idleWorkers_;
-      workAvailable_.wait(lock, stop, [this] { return claimable(); });
+      workAvailable_.wait(lock, [this] { return stopping_ || claimable(); });
       --idleWorkers_;
       continue;
     }

@@ -3,6 +3,10 @@
 // files is held in memory ahead of the reader, so memory stays bounded however long the list.
 // Threads are woken in batches, and the reader reads a file itself rather than wait for a
 // worker to pick it up, so hand-overs cost little even on a busy machine.
+//
+// Every wait is a std::condition_variable wait on the one mutex with a predicate that the stop
+// also satisfies. No stop tokens, semaphores or atomic waits: in MinGW's libstdc++ 12 those rest
+// on an atomic wait/notify fallback that can lose a wake-up, which hung the workers at shutdown.
 #pragma once
 
 #include <chrono>
@@ -58,7 +62,7 @@ class PrefetchOpener : public FileOpener {
     PrefetchedOpen result;
   };
 
-  void work(std::stop_token stop);
+  void work();
   bool claimable() const;
   void wakeWorkersIfWorthIt();
   Slot& slotOf(std::size_t index) { return window_[index % window_.size()]; }
@@ -66,7 +70,7 @@ class PrefetchOpener : public FileOpener {
   FileOpener& real_;
   const std::size_t prefixBytes_;
   mutable std::mutex mutex_;
-  std::condition_variable_any workAvailable_;  // workers wait here
+  std::condition_variable workAvailable_;  // workers wait here
   std::condition_variable readerWakes_;        // the reader waits here for a file or a path
   PathList paths_;
   std::vector<Slot> window_;  // results of the paths served_ .. served_ + window - 1
@@ -75,8 +79,9 @@ class PrefetchOpener : public FileOpener {
   std::size_t idleWorkers_ = 0;
   bool readerWaiting_ = false;
   std::size_t pathWanted_ = 0;         // the list size the reader waits for
-  bool finished_ = false;              // no more paths will be added
-  std::vector<std::jthread> workers_;  // last member: joined before the rest is destroyed
+  bool finished_ = false;             // no more paths will be added
+  bool stopping_ = false;             // set by the destructor: workers leave their loop
+  std::vector<std::thread> workers_;  // joined by the destructor before the rest is destroyed
 };
 
 }  // namespace grimlode
