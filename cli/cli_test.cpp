@@ -2,6 +2,7 @@
 // (in the platform's line ends), its JSON holds every file, and its exit status follows the
 // rules. POSIX only: it runs the program through popen.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +133,23 @@ TEST_F(CliTest, ExitStatusTellsUnreadInputAndUsageErrors) {
       {"--version", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(runCli(c.arguments).status, c.status) << c.arguments;
+}
+
+// A FIFO named like an OGF file is listed, counted as undefined and reported, and nothing
+// waits for a writer that never comes.
+TEST_F(CliTest, AFifoIsAFileThatCannotBeReadAndNothingBlocksOnIt) {
+  const fs::path fifo = root_ / "sub" / "pipe.ogf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const CliRun scan = runCli("scan --full-log '" + root_.string() + "'");
+  EXPECT_EQ(scan.status, 1);
+  EXPECT_NE(scan.out.find("Всего  найдено  5 файлов\n"), std::string::npos) << scan.out;
+  EXPECT_NE(scan.out.find("[ " + fifo.string() + " ]  \nсодержит нет данных о типе\n"),
+            std::string::npos)
+      << scan.out;
+  EXPECT_NE(scan.out.find("Неопределено 2 \n"), std::string::npos) << scan.out;
+  const CliRun describe = runCli("describe '" + fifo.string() + "'");
+  EXPECT_EQ(describe.status, 1);
+  EXPECT_EQ(describe.out, "Файл \n[ " + fifo.string() + " ]  \nсодержит нет данных о типе\n\n");
 }
 
 TEST_F(CliTest, DumpPrintsTheWindowsHexAndCharacterLines) {

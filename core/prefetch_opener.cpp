@@ -19,8 +19,7 @@ PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
       window_(std::max<std::size_t>(1, options.window)) {
   const unsigned threads = std::max(1u, options.threads);
   workers_.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i)
-    workers_.emplace_back([this] { work(); });
+  for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
 
 PrefetchOpener::~PrefetchOpener() {

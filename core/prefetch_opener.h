@@ -71,14 +71,14 @@ class PrefetchOpener : public FileOpener {
   const std::size_t prefixBytes_;
   mutable std::mutex mutex_;
   std::condition_variable workAvailable_;  // workers wait here
-  std::condition_variable readerWakes_;        // the reader waits here for a file or a path
+  std::condition_variable readerWakes_;    // the reader waits here for a file or a path
   PathList paths_;
   std::vector<Slot> window_;  // results of the paths served_ .. served_ + window - 1
   std::size_t served_ = 0;    // paths already served
   std::size_t claimed_ = 0;   // paths taken by a worker or by the reader
   std::size_t idleWorkers_ = 0;
   bool readerWaiting_ = false;
-  std::size_t pathWanted_ = 0;         // the list size the reader waits for
+  std::size_t pathWanted_ = 0;        // the list size the reader waits for
   bool finished_ = false;             // no more paths will be added
   bool stopping_ = false;             // set by the destructor: workers leave their loop
   std::vector<std::thread> workers_;  // joined by the destructor before the rest is destroyed

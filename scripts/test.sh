@@ -28,6 +28,8 @@ summary=()
 failed=0
 tests_passed=0
 tests_failed=0
+tests_skipped=0
+skipped_names=()
 
 record() {  # record <step name> <exit status> [detail]
   local state=ok
@@ -37,6 +39,9 @@ record() {  # record <step name> <exit status> [detail]
   fi
   summary+=("$(printf '%-22s %s%s' "$1" "$state" "${3:+  $3}")")
 }
+
+# Targets to build (all when empty); set just before a call of configure_and_build.
+build_targets=()
 
 configure_and_build() {  # configure_and_build <name> <dir> <cmake args...>
   local name=$1 dir=$2
@@ -49,8 +54,11 @@ configure_and_build() {  # configure_and_build <name> <dir> <cmake args...>
     return 1
   fi
   echo "== $name: build"
-  cmake --build "$dir" -j "$jobs"
+  local targets=()
+  [[ ${#build_targets[@]} -gt 0 ]] && targets=(--target "${build_targets[@]}")
+  cmake --build "$dir" -j "$jobs" "${targets[@]}"
   status=$?
+  build_targets=()
   record "$name build" "$status"
   return "$status"
 }
@@ -66,13 +74,22 @@ run_ctest() {  # run_ctest <name> <dir> <extra ctest args...>
   local counts
   counts=$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' \
     "$log" | tail -n1)
+  # CTest counts a skipped test as passed; its list of tests that did not run names them:
+  # "	 66 - RealFileOpener.Something (Skipped)".
+  local skipped=()
+  mapfile -t skipped < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (\(Skipped\|Not Run\|Disabled\))$/\1/p' "$log")
   local detail=""
   if [[ -n "$counts" ]]; then
     local failures=${counts% *} total=${counts#* }
+    local passed=$((total - failures - ${#skipped[@]}))
     tests_failed=$((tests_failed + failures))
-    tests_passed=$((tests_passed + total - failures))
-    detail="$((total - failures))/$total passed"
+    tests_passed=$((tests_passed + passed))
+    tests_skipped=$((tests_skipped + ${#skipped[@]}))
+    detail="$passed/$total passed"
+    [[ ${#skipped[@]} -gt 0 ]] && detail+=", ${#skipped[@]} skipped"
   fi
+  local test_name
+  for test_name in "${skipped[@]}"; do skipped_names+=("$name: $test_name"); done
   record "$name tests" "$status" "$detail"
 }
 
@@ -106,6 +123,15 @@ if [[ $native_built -eq 1 ]]; then
   run_ctest native "$native_dir" -j "$jobs"
 fi
 
+# ThreadSanitizer over the threaded code: the stress tests (the read-ahead tests repeated, the
+# command line's threaded scan run again and again) in a native build of their own.
+tsan_dir="$GRIMLODE_BUILD_ROOT/tsan"
+build_targets=(grimlode_core_tests grimlode-cli)
+if configure_and_build tsan "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIMLODE_TSAN=ON; then
+  TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}" \
+    run_ctest tsan "$tsan_dir" -L stress
+fi
+
 wine_setup=""
 if [[ $windows_built -eq 1 ]]; then
   echo "== windows: preparing Wine"
@@ -124,5 +150,6 @@ echo
 echo "== summary"
 printf '%s\n' "${summary[@]}"
 echo "elapsed: $(($(date +%s) - started_at))s${wine_setup}"
-echo "tests: $tests_passed passed, $tests_failed failed"
+echo "tests: $tests_passed passed, $tests_failed failed, $tests_skipped skipped"
+for test_name in "${skipped_names[@]}"; do echo "  skipped: $test_name"; done
 exit "$failed"

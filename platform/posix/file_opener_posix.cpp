@@ -1,6 +1,7 @@
-// Files on POSIX systems: open, one read of the head, close; the size and reads beyond the head
-// are asked of the system only when wanted. A folder or a missing path is not found; a file that
-// exists but cannot be opened is unreadable.
+// Files on POSIX systems: open, one read of the head, close; reads beyond the head are asked of
+// the system only when wanted. A folder or a missing path is not found; a file that exists but
+// cannot be opened is unreadable, and so is anything that is not a regular file (a FIFO, socket
+// or device), which is opened without blocking and never read.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "platform/file_services.h"
@@ -44,16 +44,12 @@ ssize_t readAtFd(int fd, std::uint8_t* out, std::size_t n, std::uint64_t offset)
 // The head was read when the file was opened; a read past it goes to the file.
 class HeadFirstSource : public ByteSource {
  public:
-  HeadFirstSource(std::unique_ptr<Descriptor> fd, std::vector<std::uint8_t> head)
-      : fd_(std::move(fd)), head_(std::move(head)) {}
+  HeadFirstSource(std::unique_ptr<Descriptor> fd, std::vector<std::uint8_t> head,
+                  std::uint64_t size)
+      : fd_(std::move(fd)), head_(std::move(head)), size_(size) {}
 
   std::uint64_t size() const override {
-    if (head_.size() < kHeadBytes) return head_.size();  // the head reached the end
-    if (!size_) {
-      struct stat info {};
-      size_ = ::fstat(fd_->get(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    }
-    return *size_;
+    return head_.size() < kHeadBytes ? head_.size() : size_;  // a short head reached the end
   }
 
   std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) override {
@@ -75,7 +71,7 @@ class HeadFirstSource : public ByteSource {
  private:
   std::unique_ptr<Descriptor> fd_;
   std::vector<std::uint8_t> head_;
-  mutable std::optional<std::uint64_t> size_;
+  std::uint64_t size_;
 };
 
 }  // namespace
@@ -83,7 +79,10 @@ class HeadFirstSource : public ByteSource {
 OpenedFile PosixFileOpener::open(const std::string& path) {
   OpenedFile result;  // not found unless said otherwise
   if (path.empty()) return result;
-  auto fd = std::make_unique<Descriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. It changes
+  // nothing for a regular file.
+  auto fd = std::make_unique<Descriptor>(
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd->get() < 0) {
     // Tells a missing path from a file that exists but cannot be opened.
     struct stat info {};
@@ -92,12 +91,24 @@ OpenedFile PosixFileOpener::open(const std::string& path) {
       result.outcome = OpenOutcome::Unreadable;
     return result;
   }
+  struct stat info {};
+  if (::fstat(fd->get(), &info) != 0) {
+    result.outcome = OpenOutcome::Unreadable;
+    return result;
+  }
+  if (S_ISDIR(info.st_mode)) return result;  // a folder is not a file
+  if (!S_ISREG(info.st_mode)) {
+    // A FIFO, socket or device exists but holds no file data: reading it could block or
+    // never end.
+    result.outcome = OpenOutcome::Unreadable;
+    return result;
+  }
   thread_local std::vector<std::uint8_t> scratch(kHeadBytes);
   const ssize_t got = readAtFd(fd->get(), scratch.data(), kHeadBytes, 0);
-  if (got < 0 && errno == EISDIR) return result;  // a folder is not a file
   std::vector<std::uint8_t> head(scratch.begin(), scratch.begin() + std::max<ssize_t>(got, 0));
   result.outcome = OpenOutcome::Opened;
-  result.source = std::make_unique<HeadFirstSource>(std::move(fd), std::move(head));
+  result.source = std::make_unique<HeadFirstSource>(std::move(fd), std::move(head),
+                                                    static_cast<std::uint64_t>(info.st_size));
   return result;
 }
 

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <system_error>
@@ -17,6 +17,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -114,9 +117,8 @@ TEST(RealFileOpener, ReadsAtOffsetsAndStopsAtTheEnd) {
     std::string expected;
   };
   const ReadCase cases[] = {
-      {0, 4, "0123"},    {12, 4, "cdef"},  {16, 8, "XYZ"},  // cut at the end
-      {19, 4, ""},       {1000, 4, ""},    {0, 0, ""},
-      {0, 19, content},  {18, 1, "Z"},
+      {0, 4, "0123"}, {12, 4, "cdef"}, {16, 8, "XYZ"},  // cut at the end
+      {19, 4, ""},    {1000, 4, ""},   {0, 0, ""},     {0, 19, content}, {18, 1, "Z"},
   };
   for (const ReadCase& c : cases) {
     EXPECT_EQ(readAll(*opened.source, c.offset, c.n), c.expected)
@@ -150,6 +152,33 @@ TEST(RealFileOpener, ReportsUnreadableForAFileWithoutReadPermission) {
   const OpenedFile opened = opener->open(utf8(file));
   EXPECT_EQ(opened.outcome, OpenOutcome::Unreadable);
   EXPECT_EQ(opened.source, nullptr);
+}
+#endif
+
+#ifndef _WIN32
+// Something that is not a regular file exists but cannot be opened: no blocking (a FIFO
+// without a writer would wait for one), no data, and no "not found".
+TEST(RealFileOpener, ReportsUnreadableForFifosSocketsAndDevicesWithoutBlocking) {
+  TempFolder temp;
+  const std::string fifo = utf8(temp.path() / "pipe.ogf");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string socketPath = utf8(temp.path() / "socket.ogf");
+  const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socketFd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+  ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  auto opener = makeSystemFileOpener();
+  for (const std::string& path :
+       {fifo, socketPath, std::string("/dev/null"), std::string("/dev/zero")}) {
+    const OpenedFile opened = opener->open(path);
+    EXPECT_EQ(opened.outcome, OpenOutcome::Unreadable) << path;
+    EXPECT_EQ(opened.source, nullptr) << path;
+  }
+  ::close(socketFd);
 }
 #endif
 
@@ -200,9 +229,12 @@ TEST(RealFolderLister, ListsFilesFoldersAndHiddenEntries) {
   auto lister = makeSystemFolderLister();
   const auto entries = listAll(*lister, temp.path());
   const std::map<std::string, Listed> expected = {
-      {".", {true, false}},           {"..", {true, false}},
-      {"a.ogf", {false, false}},      {".hidden.ogf", {false, false}},
-      {"модель.OGF", {false, false}}, {"sub", {true, false}},
+      {".", {true, false}},
+      {"..", {true, false}},
+      {"a.ogf", {false, false}},
+      {".hidden.ogf", {false, false}},
+      {"модель.OGF", {false, false}},
+      {"sub", {true, false}},
       {"hidden-system.ogf", {false, false}},
   };
   EXPECT_EQ(entries, expected);
