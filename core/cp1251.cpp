@@ -87,6 +87,10 @@ bool nextCodePoint(std::string_view text, std::size_t& i, char32_t& c) {
     if ((b & 0xC0) != 0x80) return false;
     c = (c << 6) | (b & 0x3Fu);
   }
+  // A longer form than the code point needs, a surrogate half or a code point past U+10FFFF is
+  // malformed: read leniently, "\xC0\xAF" would become "/" and "\xC0\x80" a zero byte.
+  constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kShortest[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
   i += static_cast<std::size_t>(extra) + 1;
   return true;
 }

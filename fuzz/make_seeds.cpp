@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ogf_builder.h"
@@ -33,7 +34,8 @@ std::vector<std::string> sampleFiles() {
 
 std::string int32Bytes(std::int32_t value) {
   std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
   return bytes;
 }
 
@@ -59,6 +61,40 @@ int main(int argc, char** argv) {
     write(root / "leading_bytes", index, int32Bytes(offsets[index % 5]) + file);
     write(root / "hex_dump", index, file + int32Bytes(-index));
     ++index;
+  }
+  // The other input the program reads: "SAV.TXT", its command line, the names in a folder (a
+  // mask length byte, the mask, then the name).
+  using namespace std::string_literals;
+  const std::string savedFiles[] = {
+      "C:\\first\r\nC:\\second\r\n"s,
+      "C:\\a\nC:\\b\n"s,
+      "C:\\a\rC:\\b\r"s,
+      "C:\\a\r\n\nC:\\b"s,
+      "C:\\a\0b\r\n"s,
+      "\r\nC:\\second\r\n"s,
+      "\xEF\xBB\xBF\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0\r\n"s,
+      "C:\\\xCF\xE0\xEF\xEA\xE0\x98\r\n"s,
+  };
+  const std::string commandLines[] = {
+      "\"C:\\grimlode.exe\" /ih"s, "grimlode.exe /IH"s, "\"C:\\a b\\g.exe\" \"\" /ih"s,
+      "g \"x y\" z\t\x01w"s,       "g \"\"\" \"/ih\""s, "g\0first\0second part\0\"\""s,
+  };
+  const std::pair<std::string, std::string> masksAndNames[] = {
+      {"*.ogf", "MODEL.OGF"},
+      {"a?c#", "abc1"},
+      {"*", ""},
+      {"", "x"},
+      {"*a*b", "aaab"},
+      {"*.ogf", "C:\\dir\\name.ext.ogf"},
+      {"###", "12a"},
+  };
+  index = 0;
+  for (const std::string& bytes : savedFiles) write(root / "saved_lines", index++, bytes);
+  index = 0;
+  for (const std::string& bytes : commandLines) write(root / "command_line", index++, bytes);
+  index = 0;
+  for (const auto& [mask, name] : masksAndNames) {
+    write(root / "folder_rules", index++, static_cast<char>(mask.size()) + mask + name);
   }
   return 0;
 }

@@ -20,6 +20,30 @@ TEST(Cp1251, OwnTextsEncodeToWindows1251) {
   EXPECT_FALSE(utf8ToCp1251("\xFF").has_value());  // not UTF-8
 }
 
+// Only the shortest form of a character is UTF-8: an overlong form of "/" or of the zero byte,
+// a surrogate half and a code point past U+10FFFF encode to nothing, not to a byte.
+TEST(Cp1251, MalformedUtf8EncodesToNothing) {
+  const char* const malformed[] = {
+      "\xC0\xAF",
+      "\xC0\x80",
+      "\xC1\xBF",
+      "\xE0\x80\xAF",
+      "\xE0\x9F\xBF",
+      "\xF0\x80\x80\xAF",
+      "\xF0\x8F\xBF\xBF",
+      "\xED\xA0\x80",
+      "\xF4\x90\x80\x80",
+      "\xD0",
+      "\x9F",
+      "\xD0\x9F\xD0",
+  };
+  for (const char* text : malformed) {
+    EXPECT_FALSE(utf8ToCp1251(std::string("C:\\") + text).has_value())
+        << ::testing::PrintToString(std::string(text));
+  }
+  EXPECT_EQ(utf8ToCp1251("\xE2\x82\xAC\xD0\x9F/"), "\x88\xCF/");  // the shortest forms read
+}
+
 TEST(OemGlyphs, EveryByteIsOneVisibleCharacter) {
   EXPECT_EQ(oemGlyph('A'), "A");
   EXPECT_EQ(oemGlyph(0x80), "А");  // code page 866 upper half
