@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/file_services.h"
+#include "tests/support/unprivileged_user.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -71,6 +73,90 @@ std::string readAll(ByteSource& source, std::uint64_t offset, std::size_t n) {
   bytes.resize(got);
   return bytes;
 }
+
+#ifdef _WIN32
+bool isFolderLink(const fs::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.wstring().c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The Unix name Wine gives a Windows path (which need not exist); empty outside Wine.
+std::wstring unixNameOf(const fs::path& path) {
+  using UnixFileName = char*(CDECL*)(const wchar_t*);
+  const auto unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+  char* name = unixFileName != nullptr ? unixFileName(path.wstring().c_str()) : nullptr;
+  if (name == nullptr) return {};
+  std::wstring wide = fs::path(name).wstring();
+  ::HeapFree(::GetProcessHeap(), 0, name);
+  return wide;
+}
+
+// Starts a Unix program from Wine and waits up to 5 s until `done` holds: Wine hands back no
+// handle of a Unix process to wait on.
+bool runUnixProgram(const wchar_t* program, std::wstring commandLine,
+                    const std::function<bool()>& done) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+    return false;
+  }
+  if (process.hThread != nullptr) ::CloseHandle(process.hThread);
+  if (process.hProcess != nullptr) ::CloseHandle(process.hProcess);
+  for (int step = 0; step < 500 && !done(); ++step) ::Sleep(10);
+  return done();
+}
+#endif
+
+// A symbolic link to a folder while the owner lives; removing it removes the link alone.
+class FolderLink {
+ public:
+  FolderLink(const fs::path& link, const fs::path& target) : link_(link) {
+#ifdef _WIN32
+    // Wine makes no link through CreateSymbolicLinkW (it reports success all the same); a link
+    // made on the Unix side shows there as a folder that is a reparse point, as a Windows
+    // folder link does.
+    unixLink_ = unixNameOf(link);
+    runUnixProgram(L"Z:\\bin\\ln", L"ln -s \"" + unixNameOf(target) + L"\" \"" + unixLink_ + L"\"",
+                   [&] { return made(); });
+#else
+    std::error_code ignored;
+    fs::create_directory_symlink(target, link, ignored);
+#endif
+  }
+  FolderLink(const FolderLink&) = delete;
+  FolderLink& operator=(const FolderLink&) = delete;
+  ~FolderLink() {
+#ifdef _WIN32
+    // Wine's RemoveDirectoryW on such a link removes the folder it points to as well.
+    if (made()) {
+      runUnixProgram(L"Z:\\bin\\rm", L"rm \"" + unixLink_ + L"\"", [&] {
+        return ::GetFileAttributesW(link_.wstring().c_str()) == INVALID_FILE_ATTRIBUTES;
+      });
+    }
+#else
+    std::error_code ignored;
+    fs::remove(link_, ignored);
+#endif
+  }
+
+  bool made() const {
+#ifdef _WIN32
+    return isFolderLink(link_);
+#else
+    return fs::is_symlink(link_);
+#endif
+  }
+
+ private:
+  fs::path link_;
+#ifdef _WIN32
+  std::wstring unixLink_;
+#endif
+};
 
 TEST(RealFileOpener, ReportsNotFoundForNothingThereAndForFolders) {
   TempFolder temp;
@@ -144,14 +230,15 @@ TEST(RealFileOpener, ReportsUnreadableForAFileHeldWithoutReadSharing) {
 }
 #else
 TEST(RealFileOpener, ReportsUnreadableForAFileWithoutReadPermission) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempFolder temp;
-  const fs::path file = temp.write("locked.ogf", "locked");
+  fs::permissions(temp.path(),
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const std::string file = utf8(temp.write("locked.ogf", "locked"));
   fs::permissions(file, fs::perms::none);
-  auto opener = makeSystemFileOpener();
-  const OpenedFile opened = opener->open(utf8(file));
-  EXPECT_EQ(opened.outcome, OpenOutcome::Unreadable);
-  EXPECT_EQ(opened.source, nullptr);
+  testing::asUnprivilegedUser([&] {
+    const OpenedFile opened = makeSystemFileOpener()->open(file);
+    return opened.outcome == OpenOutcome::Unreadable && opened.source == nullptr;
+  });
 }
 #endif
 
@@ -240,30 +327,46 @@ TEST(RealFolderLister, ListsFilesFoldersAndHiddenEntries) {
   EXPECT_EQ(entries, expected);
 }
 
-TEST(RealFolderLister, ReportsLinksToFoldersAndFiles) {
+TEST(RealFolderLister, ReportsLinksToFoldersAsLinkedFolders) {
   TempFolder temp;
   fs::create_directory(temp.path() / "target");
-  const fs::path file = temp.write("target.ogf", "t");
-  std::error_code folderLinkError;
-  std::error_code fileLinkError;
-  fs::create_directory_symlink(temp.path() / "target", temp.path() / "folder-link",
-                               folderLinkError);
-  fs::create_symlink(file, temp.path() / "file-link.ogf", fileLinkError);
-  if (folderLinkError && fileLinkError) {
-    GTEST_SKIP() << "no symbolic links here: " << folderLinkError.message();
-  }
+  const FolderLink link(temp.path() / "folder-link", temp.path() / "target");
+  ASSERT_TRUE(link.made()) << "no link at " << utf8(temp.path() / "folder-link");
   auto lister = makeSystemFolderLister();
   const auto entries = listAll(*lister, temp.path());
-  if (!folderLinkError) {
-    ASSERT_TRUE(entries.contains("folder-link"));
-    EXPECT_EQ(entries.at("folder-link"), (Listed{true, true}));
-  }
-  if (!fileLinkError) {
-    ASSERT_TRUE(entries.contains("file-link.ogf"));
-    EXPECT_EQ(entries.at("file-link.ogf"), (Listed{false, true}));
-  }
+  ASSERT_TRUE(entries.contains("folder-link"));
+  EXPECT_EQ(entries.at("folder-link"), (Listed{true, true}));
   EXPECT_EQ(entries.at("target"), (Listed{true, false}));
 }
+
+TEST(RealFolderLister, AScanDoesNotFollowALinkBackToAnAncestor) {
+  TempFolder temp;
+  fs::create_directory(temp.path() / "a");
+  const fs::path inner = temp.path() / "a" / "inner.ogf";
+  std::ofstream(inner, std::ios::binary) << "i";
+  const FolderLink loop(temp.path() / "a" / "loop", temp.path());
+  const FolderLink again(temp.path() / "a-again", temp.path() / "a");
+  ASSERT_TRUE(loop.made() && again.made()) << "no links in " << utf8(temp.path());
+  std::vector<std::string> found;
+  ScanCallbacks callbacks;
+  callbacks.found = [&](const std::string& path) { found.push_back(path); };
+  scanFolder(*makeSystemFolderLister(), utf8(temp.path()), callbacks);
+  EXPECT_EQ(found, std::vector<std::string>{utf8(inner)});
+}
+
+#ifndef _WIN32
+// Wine shows a link to a file as the file itself; the walk lists either as a file all the same.
+TEST(RealFolderLister, ReportsLinksToFilesAsLinkedFiles) {
+  TempFolder temp;
+  const fs::path file = temp.write("target.ogf", "t");
+  fs::create_symlink(file, temp.path() / "file-link.ogf");
+  auto lister = makeSystemFolderLister();
+  const auto entries = listAll(*lister, temp.path());
+  ASSERT_TRUE(entries.contains("file-link.ogf"));
+  EXPECT_EQ(entries.at("file-link.ogf"), (Listed{false, true}));
+  EXPECT_EQ(entries.at("target.ogf"), (Listed{false, false}));
+}
+#endif
 
 TEST(RealFolderLister, ReturnsNullForAFolderThatCannotBeListed) {
   TempFolder temp;
@@ -273,6 +376,16 @@ TEST(RealFolderLister, ReturnsNullForAFolderThatCannotBeListed) {
   EXPECT_EQ(lister->open(utf8(temp.path() / "missing") + separator), nullptr);
   EXPECT_EQ(lister->open(utf8(temp.path() / "missing" / "deeper") + separator), nullptr);
   EXPECT_EQ(lister->open(utf8(file) + separator), nullptr);
+#ifdef _WIN32
+  // A folder another program holds open without sharing cannot be listed.
+  fs::create_directory(temp.path() / "held");
+  HANDLE holder = ::CreateFileW((temp.path() / "held").wstring().c_str(), GENERIC_READ, 0, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(lister->open(utf8(temp.path() / "held") + separator), nullptr);
+  ::CloseHandle(holder);
+  EXPECT_NE(lister->open(utf8(temp.path() / "held") + separator), nullptr);
+#endif
 }
 
 }  // namespace

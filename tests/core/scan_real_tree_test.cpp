@@ -4,12 +4,10 @@
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,11 +18,13 @@
 #include "platform/file_services.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/ogf_builder.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace grimlode {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::asUnprivilegedUser;
 using testing::OgfBuilder;
 using testing::RecordedNotices;
 
@@ -102,26 +102,6 @@ class TreeTest : public ::testing::Test {
   fs::path root_;
   std::error_code ignored_;
 };
-
-// Runs check as an unprivileged user when the tests run as root, who may read and list
-// anything; a failed expectation in the child makes it exit non-zero.
-void asUnprivilegedUser(const std::function<bool()>& check) {
-  if (::geteuid() != 0) {
-    EXPECT_TRUE(check());
-    return;
-  }
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-    ::_exit(dropped ? (check() ? 0 : 1) : 2);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot switch to the user nobody";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the check failed as the user nobody";
-}
 
 TEST_F(TreeTest, ALinkBackToAnAncestorIsNotFollowed) {
   const std::string inner = file("a/inner.ogf", OgfBuilder().typeCode(6).str());
