@@ -1,38 +1,20 @@
 // Input the program must survive: a folder it cannot list, and a 20 MB model whose first string
 // runs to the end of the file.
-#include <aclapi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <string>
 
-#include "information_window_fixture.h"
 #include "core/shown_text.h"
+#include "information_window_fixture.h"
 #include "tests/support/ogf_builder.h"
+#include "unique_handle.h"
 
 namespace grimlode::gui_test {
 namespace {
 
 using grimlode::testing::OgfBuilder;
-
-// Gives `folder` a DACL with no entries, which denies every access to everyone; the owner may
-// still give access back. False when the system refuses.
-bool denyAllAccess(const std::filesystem::path& folder) {
-  ACL empty{};
-  if (!InitializeAcl(&empty, sizeof(empty), ACL_REVISION)) return false;
-  std::wstring name = folder.wstring();
-  return SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
-                               DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                               nullptr, nullptr, &empty, nullptr) == ERROR_SUCCESS;
-}
-
-void allowAllAccess(const std::filesystem::path& folder) {
-  std::wstring name = folder.wstring();
-  // A null DACL grants everything.
-  SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                        nullptr, nullptr);
-}
 
 bool canList(const std::filesystem::path& folder) {
   WIN32_FIND_DATAW entry{};
@@ -44,24 +26,23 @@ bool canList(const std::filesystem::path& folder) {
 
 using BadInputTest = InformationWindowFixture;
 
+// Another program holds the folder open and shares nothing: the folder cannot be listed (Wine
+// stores access lists but does not enforce them; sharing it does enforce).
 TEST_F(BadInputTest, FolderThatCannotBeListedIsPassedOver) {
   folder.makeFolder(L"tree\\locked");
   folder.makeFolder(L"tree\\open");
   folder.writeFile(L"tree\\locked\\hidden away.ogf", OgfBuilder::model("a", "b").str());
   folder.writeFile(L"tree\\open\\seen.ogf", OgfBuilder::model("a", "b").str());
   const auto locked = folder / L"tree\\locked";
-  if (!denyAllAccess(locked)) GTEST_SKIP() << "the system refuses to deny access to a folder";
-  if (canList(locked)) {
-    allowAllAccess(locked);
-    GTEST_SKIP() << "the folder stays listable with an access list that denies everything "
-                    "(Wine stores access lists but does not enforce them)";
-  }
+  UniqueHandle holder(CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  ASSERT_NE(holder.get(), INVALID_HANDLE_VALUE) << "cannot hold the folder open";
+  ASSERT_FALSE(canList(locked)) << "a folder held without sharing can still be listed";
   startMainWindow();
   scan(pathOf(L"tree"));
-  const std::string log = logText();
-  allowAllAccess(locked);
   EXPECT_EQ(listBoxRows(controls.fileListBox), std::vector<std::string>{"seen"});
-  EXPECT_EQ(log, totalLine(1) + reportLines(1, 0, 0, 0));
+  EXPECT_EQ(logText(), totalLine(1) + reportLines(1, 0, 0, 0));
+  EXPECT_EQ(program->findDialog(), nullptr) << "no notice for a folder";
   EXPECT_EQ(closeProgram(), 0u);
 }
 

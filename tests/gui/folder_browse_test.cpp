@@ -1,6 +1,8 @@
 // The button "Выбор ": the system folder browser, confirmed or cancelled.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "gui_test_fixture.h"
@@ -117,6 +119,48 @@ TEST_F(FolderBrowseTest, CancelWithEmptyEditStaysEmptyWhenNoLineWasEverShown) {
   EXPECT_EQ(closeProgram(), 0u);
   EXPECT_EQ(savedFile(), "");
 }
+
+struct SavedFileCase {
+  std::string name;
+  std::optional<std::string> before;  // nothing: no "SAV.TXT" at start
+};
+
+// Shown in failures.
+void PrintTo(const SavedFileCase& test, std::ostream* out) { *out << test.name; }
+
+class SavedOnlyAtTheCloseTest : public FolderBrowseTest,
+                                public ::testing::WithParamInterface<SavedFileCase> {
+ protected:
+  // The file once every message sent so far has been handled.
+  std::optional<std::string> savedFileNow() const {
+    sendMessage(mainWindow, WM_NULL, 0, 0);
+    return savedFile();
+  }
+};
+
+// Typing, browsing and a scan change the folder the program holds, never the file: only the
+// close writes it, with the edit's text.
+TEST_P(SavedOnlyAtTheCloseTest, TypingBrowsingAndScanningLeaveTheFileAsItWas) {
+  const std::optional<std::string>& before = GetParam().before;
+  if (before) writeSavedFile(*before);
+  folder.makeFolder(L"chosen");
+  startMainWindow();
+  typeText(controls.folderEdit, "C:\\typed");
+  EXPECT_EQ(savedFileNow(), before) << "after typing";
+  chooseFolder(folder / L"chosen");
+  EXPECT_EQ(savedFileNow(), before) << "after browsing";
+  click(controls.fillButton);
+  EXPECT_EQ(savedFileNow(), before) << "after a scan";
+  const std::string shown = windowText(controls.folderEdit);
+  EXPECT_EQ(shown, pathText(folder / L"chosen"));
+  EXPECT_EQ(closeProgram(), 0u);
+  EXPECT_EQ(savedFile(), shown + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, SavedOnlyAtTheCloseTest,
+                         ::testing::Values(SavedFileCase{"WithoutFile", std::nullopt},
+                                           SavedFileCase{"WithFile", "C:\\before\r\n"}),
+                         caseName<SavedFileCase>);
 
 }  // namespace
 }  // namespace grimlode::gui_test

@@ -16,6 +16,7 @@ namespace {
 using grimlode::testing::OgfBuilder;
 
 constexpr std::wstring_view kRecordFile = L"hexed-commands.txt";
+constexpr std::wstring_view kShowCodeFile = L"hexed-show-codes.txt";
 
 // Sets an environment variable of the test process for its lifetime.
 class ScopedVariable {
@@ -80,6 +81,26 @@ TEST_F(HexEditorTest, StartsTheEditorWithThePathQuotedAsOneArgumentOncePerClick)
 
   EXPECT_TRUE(IsWindowVisible(window)) << "the window stays open";
   EXPECT_FALSE(IsWindowEnabled(mainWindow)) << "and modal";
+  closeInformationWindow(window);
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+// The window is reused for every open; the editor must get the file of the latest one, and be
+// shown in a normal window (show code 1, SW_SHOWNORMAL).
+TEST_F(HexEditorTest, AfterASecondOpenStartsTheEditorOnTheSecondFileInANormalWindow) {
+  installStub();
+  constexpr std::wstring_view kSecondFile = L"tree\\second.ogf";
+  folder.writeFile(kSecondFile, OgfBuilder().typeCode(6).str());
+  startMainWindow();
+  const HWND first = scanAndOpen("my model");
+  closeInformationWindow(first);
+  waitFor("the main window to be enabled", kDialogTimeout,
+          [&] { return IsWindowEnabled(mainWindow) != 0; });
+  const HWND window = openRow("second");
+  EXPECT_EQ(window, first);
+  postClick(findInformationWindowControls(window).hexEditButton);
+  EXPECT_EQ(waitForRecord(1), "hexed.exe \"" + pathOf(kSecondFile) + "\"\n");
+  EXPECT_EQ(folder.readFile(kShowCodeFile), "1\n");
   closeInformationWindow(window);
   EXPECT_EQ(closeProgram(), 0u);
 }

@@ -11,6 +11,7 @@
 #include "screenshot.h"
 #include "test_paths.h"
 #include "tests/support/ogf_builder.h"
+#include "unique_handle.h"
 
 namespace grimlode::gui_test {
 namespace {
@@ -228,6 +229,46 @@ TEST_F(InformationWindowTest, FileRemovedAfterTheScanShowsTwoNoticesThenZeros) {
   expectCharMemoShows(info.charMemo, "");
   EXPECT_EQ(windowText(info.descriptionMemo),
             describedAs(pathOf(L"tree\\gone.ogf"), "нет данных о типе") + "\r\n");
+  closeInformationWindow(window);
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+// Another program holds the file open and shares nothing: it exists but cannot be opened. The
+// full log describes it as undefined and the window shows 513 zeros, with no notice on the way.
+TEST_F(InformationWindowTest, FileHeldWithoutSharingIsUndefinedAndShowsZerosWithoutANotice) {
+  folder.makeFolder(L"tree");
+  folder.writeFile(L"tree\\held.ogf", OgfBuilder::model("a", "b").padTo(600).str());
+  const std::string path = pathOf(L"tree\\held.ogf");
+  UniqueHandle holder(CreateFileW((folder / L"tree\\held.ogf").c_str(), GENERIC_READ, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(holder.get(), INVALID_HANDLE_VALUE) << "cannot hold the file open";
+  startMainWindow();
+  setFullLog(true);
+  typeText(controls.folderEdit, pathOf(L"tree"));
+  postClick(controls.fillButton);
+  const std::string report = reportLines(0, 0, 0, 1);
+  std::string log;
+  waitFor("the last report line or a notice", milliseconds{20000}, [&] {
+    if (program->findDialog() != nullptr) return true;
+    log = logText();
+    return log.ends_with(report);
+  });
+  ASSERT_EQ(program->findDialog(), nullptr) << "a notice during the scan";
+  EXPECT_EQ(log, totalLine(1) + describedAs(path, "нет данных о типе") + "\r\n" + report);
+
+  ASSERT_EQ(listBoxRows(controls.fileListBox), std::vector<std::string>{"held"});
+  doubleClickRow(controls.fileListBox, 0);
+  HWND window = nullptr;
+  waitFor("the information window or a notice", kDialogTimeout, [&] {
+    window = findInformationWindow(*program);
+    return window != nullptr || program->findDialog() != nullptr;
+  });
+  ASSERT_EQ(program->findDialog(), nullptr) << "a notice on opening";
+  const InformationWindowControls info = findInformationWindowControls(window);
+  EXPECT_EQ(windowText(info.hexMemo), expectedHexMemo(""));
+  EXPECT_EQ(linesOf(windowTextWide(info.hexMemo)).size(), 33u);
+  expectCharMemoShows(info.charMemo, "");
+  EXPECT_EQ(windowText(info.descriptionMemo), describedAs(path, "нет данных о типе") + "\r\n");
   closeInformationWindow(window);
   EXPECT_EQ(closeProgram(), 0u);
 }

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "test_budget.h"
+
 namespace grimlode::gui_test {
 
 using std::chrono::milliseconds;
@@ -19,10 +21,11 @@ class DriverError : public std::runtime_error {
 
 inline constexpr milliseconds kPollStep{10};
 
-// Calls `condition` every 10 ms until it returns true or `timeout` has passed.
+// Calls `condition` every 10 ms until it returns true or `timeout` has passed (or the test's
+// budget is spent).
 template <typename Condition>
 bool pollUntil(milliseconds timeout, Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto deadline = std::chrono::steady_clock::now() + withinBudget(timeout);
   for (;;) {
     if (condition()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -33,9 +36,10 @@ bool pollUntil(milliseconds timeout, Condition condition) {
 // Like pollUntil, but raises DriverError naming what did not happen.
 template <typename Condition>
 void waitFor(const std::string& what, milliseconds timeout, Condition condition) {
-  if (!pollUntil(timeout, condition)) {
-    throw DriverError("timed out after " + std::to_string(timeout.count()) + " ms waiting for " +
-                      what);
+  const milliseconds granted = withinBudget(timeout);
+  if (!pollUntil(granted, condition)) {
+    throw DriverError("timed out after " + std::to_string(granted.count()) + " ms waiting for " +
+                      what + budgetNote(timeout, granted));
   }
 }
 

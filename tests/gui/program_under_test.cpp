@@ -44,7 +44,7 @@ ProgramUnderTest::ProgramUnderTest(const std::filesystem::path& currentFolder,
   processId_ = info.dwProcessId;
   threadId_ = info.dwThreadId;
   // Returns at once for the "/ih" run, whose message box is its only window.
-  WaitForInputIdle(process_.get(), static_cast<DWORD>(kStartTimeout.count()));
+  WaitForInputIdle(process_.get(), static_cast<DWORD>(withinBudget(kStartTimeout).count()));
 }
 
 ProgramUnderTest::~ProgramUnderTest() {
@@ -81,8 +81,8 @@ HWND ProgramUnderTest::waitForMainWindow(std::chrono::milliseconds timeout) {
   // The window shows before its start entries have run (they fill the folder edit from
   // SAV.TXT); a sent message is handled only once the program takes messages, after them.
   DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(mainWindow_, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeout.count()),
-                      &ignored);
+  SendMessageTimeoutW(mainWindow_, WM_NULL, 0, 0, SMTO_NORMAL,
+                      static_cast<UINT>(withinBudget(timeout).count()), &ignored);
   return mainWindow_;
 }
 
@@ -111,8 +111,10 @@ bool ProgramUnderTest::hasExited() const {
 }
 
 DWORD ProgramUnderTest::waitForExit(std::chrono::milliseconds timeout) const {
-  if (WaitForSingleObject(process_.get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
-    throw DriverError("the program did not end within " + std::to_string(timeout.count()) + " ms");
+  const std::chrono::milliseconds granted = withinBudget(timeout);
+  if (WaitForSingleObject(process_.get(), static_cast<DWORD>(granted.count())) != WAIT_OBJECT_0) {
+    throw DriverError("the program did not end within " + std::to_string(granted.count()) + " ms" +
+                      budgetNote(timeout, granted));
   }
   DWORD code = 0;
   GetExitCodeProcess(process_.get(), &code);

@@ -159,7 +159,7 @@ TEST_F(SavedFolderBadInputTest, TenMegabyteLineIsShownWholeAndWrittenBack) {
   // Slow under Wine (the edit measures the whole line); record how long, but do not judge it.
   const auto started = std::chrono::steady_clock::now();
   startMainWindow({}, kLongStartTimeout);
-  WaitForInputIdle(program->process(), static_cast<DWORD>(kLongStartTimeout.count()));
+  WaitForInputIdle(program->process(), static_cast<DWORD>(withinBudget(kLongStartTimeout).count()));
   const auto startMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now() - started)
                            .count();

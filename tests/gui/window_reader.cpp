@@ -7,16 +7,20 @@ namespace grimlode::gui_test {
 
 LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                     std::chrono::milliseconds timeout) {
+  const std::chrono::milliseconds granted = withinBudget(timeout);
+  const std::string what = "message " + std::to_string(message) + " to window " +
+                           std::to_string(reinterpret_cast<uintptr_t>(window));
+  if (granted.count() == 0) throw DriverError(what + " not sent" + budgetNote(timeout, granted));
   DWORD_PTR result = 0;
   SetLastError(ERROR_SUCCESS);
   // Wine's SendMessageTimeoutW also returns 0 for some messages whose answer is 0; only an
   // error code says that the message got no answer.
   if (SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL,
-                          static_cast<UINT>(timeout.count()), &result) == 0 &&
+                          static_cast<UINT>(granted.count()), &result) == 0 &&
       (GetLastError() != ERROR_SUCCESS || !IsWindow(window))) {
-    throw DriverError("message " + std::to_string(message) + " to window " +
-                      std::to_string(reinterpret_cast<uintptr_t>(window)) +
-                      " got no answer (the window is gone or the program hangs)");
+    throw DriverError(what + " got no answer within " + std::to_string(granted.count()) +
+                      " ms (the window is gone or the program hangs)" +
+                      budgetNote(timeout, granted));
   }
   return static_cast<LRESULT>(result);
 }
