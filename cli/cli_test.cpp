@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -108,13 +109,27 @@ TEST_F(CliTest, JsonHoldsEveryFileAndTheCounts) {
   EXPECT_EQ(document["total"], 4);
   EXPECT_EQ(document["counts"],
             nlohmann::json({{"models", 1}, {"containers", 1}, {"lighting", 1}, {"undefined", 1}}));
+  // One record per file found, each with what its header says.
+  const std::map<std::string, nlohmann::json> expected = {
+      {(root_ / "a.ogf").string(),
+       {{"typeCode", 2}, {"category", "model"}, {"strings", {"mesh", "Модель"}}}},
+      {(root_ / "sub/b c.OGF").string(),
+       {{"typeCode", 5}, {"category", "container"}, {"strings", {"x", "y"}}}},
+      {(root_ / "sub/deep/%1.ogf").string(),
+       {{"typeCode", 6}, {"category", "lighting"}, {"strings", nlohmann::json::array()}}},
+      {(root_ / "sub/odd.ogf").string(),
+       {{"typeCode", 9}, {"category", "undefined"}, {"strings", nlohmann::json::array()}}},
+  };
+  ASSERT_TRUE(document["files"].is_array());
+  EXPECT_EQ(document["files"].size(), expected.size());
+  std::map<std::string, nlohmann::json> records;
   for (const auto& file : document["files"]) {
-    if (file["path"] == (root_ / "a.ogf").string()) {
-      EXPECT_EQ(file["typeCode"], 2);
-      EXPECT_EQ(file["category"], "model");
-      EXPECT_EQ(file["strings"], nlohmann::json({"mesh", "Модель"}));
-    }
+    nlohmann::json record = file;
+    const std::string path = record["path"];
+    record.erase("path");
+    EXPECT_TRUE(records.emplace(path, record).second) << "two records for " << path;
   }
+  EXPECT_EQ(records, expected);
 }
 
 TEST_F(CliTest, ExitStatusTellsUnreadInputAndUsageErrors) {

@@ -105,17 +105,17 @@ TEST_F(SavedFolderBadInputTest, FileHeldOpenByAnotherProgramIsSkippedSilently) {
   EXPECT_EQ(savedFile(), "C:\\kept\r\n");
 }
 
-TEST_F(SavedFolderBadInputTest, ReadOnlyFileIsSkippedSilently) {
+// Skipped where the system refuses to write it. Wine run by root (as the test command runs) lets
+// any program write a read-only file; there the program writes it like any other.
+TEST_F(SavedFolderBadInputTest, ReadOnlyFileIsSkippedSilentlyWhereTheSystemRefusesToWriteIt) {
   writeSavedFile("C:\\kept\r\n");
   folder.makeReadOnly(kSavedFolderFile);
+  const bool writable = canOpenForWriting(folder / kSavedFolderFile);
   startMainWindow();
   EXPECT_EQ(windowText(controls.folderEdit), "C:\\kept");
-  typeText(controls.folderEdit, "C:\\lost");
+  typeText(controls.folderEdit, "C:\\typed");
   EXPECT_EQ(closeProgram(), 0u);
-  // Wine run by root may write read-only files; then only the silent close can be seen.
-  if (!canOpenForWriting(folder / kSavedFolderFile)) {
-    EXPECT_EQ(savedFile(), "C:\\kept\r\n");
-  }
+  EXPECT_EQ(savedFile(), writable ? "C:\\typed\r\n" : "C:\\kept\r\n") << "writable: " << writable;
 }
 
 TEST_F(SavedFolderBadInputTest, FolderNamedLikeTheFileLeavesTheEditEmpty) {
