@@ -36,8 +36,12 @@ MemoryFiles sampleFiles(std::vector<std::string>& paths) {
 TEST(PrefetchOpenerTest, DescribesEveryFileAsTheRealOpenerDoesWithOneReadAheadOpenEach) {
   std::vector<std::string> paths;
   MemoryFiles files = sampleFiles(paths);
+  // Described directly before the read-ahead starts: the in-memory files are not meant to be
+  // opened from two threads at once (their open counter is a plain integer).
   RecordedNotices directNotices;
   TClassMultiElementEx_8B5C560 direct(files, directNotices);
+  std::vector<std::string> expected;
+  for (const auto& path : paths) expected.push_back(direct.describe(path));
 
   CountingOpener counted(files);
   PrefetchOpener prefetch(counted, {.threads = 2, .window = 2, .prefixBytes = 16});
@@ -45,7 +49,8 @@ TEST(PrefetchOpenerTest, DescribesEveryFileAsTheRealOpenerDoesWithOneReadAheadOp
   RecordedNotices notices;
   TClassMultiElementEx_8B5C560 described(prefetch, notices);
 
-  for (const auto& path : paths) EXPECT_EQ(described.describe(path), direct.describe(path)) << path;
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    EXPECT_EQ(described.describe(paths[i]), expected[i]) << paths[i];
   EXPECT_EQ(notices.paths, directNotices.paths);
   // One read-ahead open per path, plus one reopen for each file whose strings run past the
   // prefix (the model and the container).
