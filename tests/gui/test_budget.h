@@ -1,6 +1,7 @@
 // The time a GUI test may spend waiting. Every wait of the driver takes at most what is left of
-// the running test's budget, which stays well below the tests' CTest TIMEOUT (90 s), so a slow
-// or hung run ends with the message of the wait that ran out, not with an unexplained timeout.
+// the running test's budget, which stays well below the test's CTest TIMEOUT (90 s; see
+// CMakeLists.txt), so a slow or hung run ends with the message of the wait that ran out, not with
+// an unexplained timeout.
 #pragma once
 
 #include <chrono>
