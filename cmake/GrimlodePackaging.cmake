@@ -18,6 +18,8 @@ set(CPACK_PACKAGE_CONTACT "The Grimlode authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+# Programs without their symbol tables, as packages ship them.
+set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME grimlode-${PROJECT_VERSION}-win64)
@@ -26,10 +28,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_NAME grimlode-cli)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION} from the command line
- grimlode-cli walks a folder for OGF files (\"*.ogf\"), counts them by the type code in their
- header and prints the log, a description of each file or a dump of its leading bytes, as text
- or as JSON.")
+  # Below the summary line; CPack indents the lines.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "grimlode-cli walks a folder for OGF model files (*.ogf),
+counts them by the type code in their header and prints the log, a description
+of each file or a dump of its leading bytes, as text or as JSON.")
   # The library dependencies are read from the program by dpkg-shlibdeps (Debian's dpkg-dev).
   find_program(GRIMLODE_DPKG_SHLIBDEPS dpkg-shlibdeps)
   find_program(GRIMLODE_FILE_COMMAND file)
