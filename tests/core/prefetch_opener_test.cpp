@@ -36,8 +36,10 @@ MemoryFiles sampleFiles(std::vector<std::string>& paths) {
 TEST(PrefetchOpenerTest, DescribesEveryFileAsTheRealOpenerDoesWithOneReadAheadOpenEach) {
   std::vector<std::string> paths;
   MemoryFiles files = sampleFiles(paths);
+  // The direct reader has files of its own: the read-ahead threads use theirs meanwhile.
+  MemoryFiles directFiles = sampleFiles(paths);
   RecordedNotices directNotices;
-  TClassMultiElementEx_8B5C560 direct(files, directNotices);
+  TClassMultiElementEx_8B5C560 direct(directFiles, directNotices);
 
   CountingOpener counted(files);
   PrefetchOpener prefetch(counted, {.threads = 2, .window = 2, .prefixBytes = 16});
