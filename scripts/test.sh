@@ -34,13 +34,16 @@ tests_failed=0
 tests_skipped=0
 skipped_names=()
 
-record() {  # record <step name> <exit status> [detail]
-  local state=ok
+step_started_at=$started_at
+record() {  # record <step name> <exit status> [detail]: the step ran since the previous record
+  local state=ok now
   if [[ $2 -ne 0 ]]; then
     state="FAILED (exit $2)"
     failed=1
   fi
-  summary+=("$(printf '%-22s %s%s' "$1" "$state" "${3:+  $3}")")
+  now=$(date +%s)
+  summary+=("$(printf '%-22s %5ss  %s%s' "$1" "$((now - step_started_at))" "$state" "${3:+  $3}")")
+  step_started_at=$now
 }
 
 # The targets of a preset's build preset, one a line; none means all.
