@@ -38,7 +38,16 @@ void TClassMultiElementEx_8B4FC04::doEvent12(const std::string& path) {
   // The adder takes the count as a real and adds 1.0: the first count turns the integer 0
   // into a real, which prints the same.
   Value& cell = counters_[static_cast<std::size_t>(categoryOf(typeCode))];
+#if defined(__GNUC__) && !defined(__clang__)
+  // GCC 12 with -O3 and the sanitizers warns that the string and shared_ptr alternatives may be
+  // used uninitialized in this move assignment; they are not: the temporary holds a real.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   cell = Value(cell.toReal() + 1.0);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   stream_.close();
 }
 

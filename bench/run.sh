@@ -29,9 +29,9 @@ for tool in hyperfine jq /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
-native="$build_root/bench-native"
+native="$build_root/release"
 echo "== building (Release, no sanitizers) in $native"
-cmake -S "$repo_root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRIMLODE_SANITIZE=OFF >/dev/null
+cmake --preset release -B "$native" >/dev/null
 cmake --build "$native" --target bench_make_tree bench_baseline grimlode-cli >/dev/null
 cli="$native/cli/grimlode-cli"
 baseline="$native/bench/bench_baseline"
@@ -111,9 +111,8 @@ done
 
 echo
 echo "== Wine, 100,000-file tree"
-windows="$build_root/bench-windows"
-cmake -S "$repo_root" -B "$windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$repo_root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+windows="$build_root/windows-release"
+cmake --preset windows-release -B "$windows" >/dev/null
 cmake --build "$windows" --target bench_baseline_win32 bench_gui_scan grimlode-cli >/dev/null
 cmake --build "$windows" --target grimlode >/dev/null 2>&1 || true
 # shellcheck source=../scripts/wine-env.sh

@@ -13,12 +13,12 @@ home=${GRIMLODE_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/grimlode}
 
 "$root/scripts/install-deps.sh"
 
-build="${GRIMLODE_BUILD_ROOT:-$root/build}/windows"
+# The optimised Windows build that the zip package is made from (preset windows-release).
+build="${GRIMLODE_BUILD_ROOT:-$root/build}/windows-release"
 if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release
+  cmake --preset windows-release -B "$build"
 fi
-ninja -C "$build" grimlode
+cmake --build "$build" --target grimlode
 
 if [[ -z "${DISPLAY:-}" ]]; then
   echo "run.sh: no DISPLAY; start it from a desktop session (or under xvfb-run)" >&2

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds the native (Debug, sanitizers) and the
-# Windows (MinGW-w64, Release) configurations, runs every CTest test of the native build, then
-# every test of the Windows build under a private Wine environment. Exits non-zero when any step
-# fails.
+# The test command: installs what is missing, then builds and tests every configuration of
+# CMakePresets.json that CI needs, each in <build root>/<preset>:
+#   dev          native Debug, ASan + UBSan, warnings as errors: every native test
+#   windows-dev  MinGW-w64, optimised, warnings as errors: every test under a private Wine
+#   fuzz         clang libFuzzer targets, replaying their corpus
+#   clang        native with clang, warnings as errors: every native test
+#   tsan         native ThreadSanitizer: the stress tests
+# then makes the packages from the release presets (scripts/package.sh) and checks them
+# (scripts/check-packages.sh). Exits non-zero when any step fails.
 #
 # Environment:
 #   GRIMLODE_BUILD_ROOT    where the build dirs go (default: <repo>/build)
@@ -19,8 +24,6 @@ mkdir -p "$GRIMLODE_BUILD_ROOT"
 GRIMLODE_BUILD_ROOT=$(cd "$GRIMLODE_BUILD_ROOT" && pwd)
 jobs="${GRIMLODE_JOBS:-2}"
 test_timeout="${GRIMLODE_TEST_TIMEOUT:-300}"
-native_dir="$GRIMLODE_BUILD_ROOT/native"
-windows_dir="$GRIMLODE_BUILD_ROOT/windows"
 log_dir="$GRIMLODE_BUILD_ROOT/logs"
 mkdir -p "$log_dir"
 
@@ -31,23 +34,28 @@ tests_failed=0
 tests_skipped=0
 skipped_names=()
 
-record() {  # record <step name> <exit status> [detail]
-  local state=ok
+step_started_at=$started_at
+record() {  # record <step name> <exit status> [detail]: the step ran since the previous record
+  local state=ok now
   if [[ $2 -ne 0 ]]; then
     state="FAILED (exit $2)"
     failed=1
   fi
-  summary+=("$(printf '%-22s %s%s' "$1" "$state" "${3:+  $3}")")
+  now=$(date +%s)
+  summary+=("$(printf '%-22s %5ss  %s%s' "$1" "$((now - step_started_at))" "$state" "${3:+  $3}")")
+  step_started_at=$now
 }
 
-# Targets to build (all when empty); set just before a call of configure_and_build.
-build_targets=()
+# The targets of a preset's build preset, one a line; none means all.
+preset_targets() {  # preset_targets <preset>
+  jq -r --arg name "$1" '.buildPresets[] | select(.name == $name) | .targets // [] | .[]' \
+    "$repo_root/CMakePresets.json"
+}
 
-configure_and_build() {  # configure_and_build <name> <dir> <cmake args...>
-  local name=$1 dir=$2
-  shift 2
+configure_and_build() {  # configure_and_build <preset>: the build dir is <build root>/<preset>
+  local name=$1 dir="$GRIMLODE_BUILD_ROOT/$1"
   echo "== $name: configure"
-  cmake -S "$repo_root" -B "$dir" -G Ninja "$@"
+  cmake --preset "$name" -B "$dir"
   local status=$?
   if [[ $status -ne 0 ]]; then
     record "$name build" "$status" "(configure)"
@@ -55,10 +63,10 @@ configure_and_build() {  # configure_and_build <name> <dir> <cmake args...>
   fi
   echo "== $name: build"
   local targets=()
-  [[ ${#build_targets[@]} -gt 0 ]] && targets=(--target "${build_targets[@]}")
+  mapfile -t targets < <(preset_targets "$name")
+  [[ ${#targets[@]} -gt 0 ]] && targets=(--target "${targets[@]}")
   cmake --build "$dir" -j "$jobs" "${targets[@]}"
   status=$?
-  build_targets=()
   record "$name build" "$status"
   return "$status"
 }
@@ -97,50 +105,66 @@ echo "== dependencies"
 "$repo_root/scripts/install-deps.sh"
 record "dependencies" $?
 
-native_built=0
+dev_built=0
 windows_built=0
-configure_and_build native "$native_dir" -DCMAKE_BUILD_TYPE=Debug && native_built=1
-configure_and_build windows "$windows_dir" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$repo_root/cmake/mingw-w64-x86_64.cmake" && windows_built=1
+configure_and_build dev && dev_built=1
+configure_and_build windows-dev && windows_built=1
 
 # ---- Fuzz build slot -------------------------------------------------------------------------
-# A clang build with -DGRIMLODE_FUZZ=ON: the libFuzzer targets run once over their committed
-# corpus (no new fuzzing), so a regression in reading file bytes fails the tests.
-fuzz_dir="$GRIMLODE_BUILD_ROOT/fuzz"
-echo "== fuzz: configure and build"
-if cmake -S "$repo_root" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DGRIMLODE_FUZZ=ON &&
-  cmake --build "$fuzz_dir" -j "$jobs" --target grimlode_fuzz; then
-  record "fuzz build" 0
-  run_ctest fuzz "$fuzz_dir/fuzz"
-else
-  record "fuzz build" 1
+# The libFuzzer targets run once over their committed corpus (no new fuzzing), so a regression
+# in reading file bytes fails the tests.
+if configure_and_build fuzz; then
+  run_ctest fuzz "$GRIMLODE_BUILD_ROOT/fuzz"
 fi
 # ----------------------------------------------------------------------------------------------
 
-if [[ $native_built -eq 1 ]]; then
+if [[ $dev_built -eq 1 ]]; then
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-  run_ctest native "$native_dir" -j "$jobs"
+  run_ctest dev "$GRIMLODE_BUILD_ROOT/dev" -j "$jobs"
+fi
+
+# The same native code and tests built by clang, so that code only one compiler accepts, or
+# warns about, is caught.
+if configure_and_build clang; then
+  run_ctest clang "$GRIMLODE_BUILD_ROOT/clang" -j "$jobs"
 fi
 
 # ThreadSanitizer over the threaded code: the stress tests (the read-ahead tests repeated, the
 # command line's threaded scan run again and again) in a native build of their own.
-tsan_dir="$GRIMLODE_BUILD_ROOT/tsan"
-build_targets=(grimlode_core_tests grimlode-cli)
-if configure_and_build tsan "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIMLODE_TSAN=ON; then
+if configure_and_build tsan; then
   TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}" \
-    run_ctest tsan "$tsan_dir" -L stress
+    run_ctest tsan "$GRIMLODE_BUILD_ROOT/tsan" -L stress
+fi
+
+# The packages as users get them, made by the one packaging command and taken apart again.
+echo "== packages"
+packages_made=0
+if "$repo_root/scripts/package.sh"; then
+  packages_made=1
+  record "packages made" 0 "$(find "$GRIMLODE_BUILD_ROOT/packages" -maxdepth 1 -type f \
+    \( -name '*.deb' -o -name '*.zip' \) -printf '%f (%s bytes)  ' | sort)"
+  "$repo_root/scripts/check-packages.sh" deb
+  record "deb package check" $?
+else
+  record "packages made" 1
 fi
 
 wine_setup=""
-if [[ $windows_built -eq 1 ]]; then
+if [[ $windows_built -eq 1 || $packages_made -eq 1 ]]; then
   echo "== windows: preparing Wine"
   # Cleans up after itself (prefix, wineserver, Xvfb) when this script exits.
   # shellcheck source=wine-env.sh
   if source "$repo_root/scripts/wine-env.sh"; then
     record "wine environment" 0 "${GRIMLODE_WINE_SETUP_SECONDS}s"
     wine_setup=" (Wine set-up ${GRIMLODE_WINE_SETUP_SECONDS}s)"
-    run_ctest windows "$windows_dir"
+    [[ $windows_built -eq 1 ]] && run_ctest windows-dev "$GRIMLODE_BUILD_ROOT/windows-dev"
+    if [[ $packages_made -eq 1 ]]; then
+      # The unpacked grimlode.exe is driven by the Windows build's GUI tests, when it has them.
+      gui_tests="$GRIMLODE_BUILD_ROOT/windows-dev/tests/gui/grimlode_gui_tests.exe"
+      [[ $windows_built -eq 1 && -f "$gui_tests" ]] || gui_tests=""
+      "$repo_root/scripts/check-packages.sh" zip "$gui_tests"
+      record "zip package check" $?
+    fi
   else
     record "wine environment" 1
   fi
