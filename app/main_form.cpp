@@ -100,6 +100,8 @@ void TClassMainForm_8B3AC3C::showPendingOutput() {
   // after the scan cleared it unless the user typed into it under a notice box.
   if (LogMemo.isEmpty()) {
     LogMemo.setText(pendingLog_);
+    // The report lines come last: show them, as appending does.
+    LogMemo.scrollToEnd();
   } else {
     LogMemo.append(pendingLog_);
   }

@@ -38,6 +38,13 @@ void Memo::scrollToStart() {
   SendMessageW(handle(), EM_SCROLLCARET, 0, 0);
 }
 
+void Memo::scrollToEnd() {
+  if (!exists()) return;
+  const int end = GetWindowTextLengthW(handle());
+  SendMessageW(handle(), EM_SETSEL, static_cast<WPARAM>(end), end);
+  SendMessageW(handle(), EM_SCROLLCARET, 0, 0);
+}
+
 Memo::~Memo() {
   if (subclassed_ && exists()) RemoveWindowSubclass(handle(), &Memo::lockedProc, 0);
 }

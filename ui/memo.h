@@ -19,6 +19,9 @@ class Memo : public Control {
   bool isEmpty() const;
   // Shows the first lines (adding text leaves the view at the last ones).
   void scrollToStart();
+  // Shows the last lines, the caret after the last character (setting the text leaves the view
+  // at the first ones).
+  void scrollToEnd();
 
   // Off: the memo takes no focus, no selection and no scrolling by the user, yet keeps its own
   // text colour (a disabled edit would paint its text grey).

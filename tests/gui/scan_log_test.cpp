@@ -145,6 +145,20 @@ TEST_F(ScanLogTest, FullLogPutsEachDescriptionInListOrderBetweenTotalAndReport) 
   EXPECT_EQ(closeProgram(), 0u);
 }
 
+// A full log is longer than the memo: after the scan it shows its end, the report lines.
+TEST_F(ScanLogTest, AfterTheScanTheLogShowsItsLastLines) {
+  startMainWindow();
+  setFullLog(true);
+  scan(pathOf(L"tree"));
+  ASSERT_EQ(logText(), fullLog());
+  const MemoView view = memoView(controls.logMemo);
+  ASSERT_GT(view.lineCount, view.visibleLines) << "the log must not fit in the memo";
+  // The text ends with a line end: the last line is the empty one after the report.
+  EXPECT_TRUE(view.shows(view.lineCount - 1)) << "first visible line " << view.firstVisible;
+  EXPECT_TRUE(view.shows(view.lineCount - 2)) << "the last report line";
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
 TEST_F(ScanLogTest, RepeatedScansGiveTheSameReportAndTheCheckBoxActsOnTheNextScanOnly) {
   startMainWindow();
   scan(pathOf(L"tree"));
