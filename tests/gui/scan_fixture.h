@@ -17,6 +17,8 @@ namespace grimlode::gui_test {
 
 // A selected row shows in the status bar at the next tick of a 1000 ms timer.
 inline constexpr milliseconds kTickWait{2500};
+// A scan of a test's small tree.
+inline constexpr milliseconds kScanWait{20000};
 
 // "Всего  найдено  N файлов" and its line end.
 inline std::string totalLine(int count) {
@@ -42,9 +44,26 @@ inline std::string describedAs(const std::string& path, const std::string& typeN
 
 class ScanFixture : public GrimlodeTest {
  protected:
-  void scan(const std::string& folderText) {
+  // Types the folder, clicks "Заполнить спмсок" and waits for the report lines: the scan goes
+  // on after the click. An empty folder starts no scan.
+  void scan(const std::string& folderText, milliseconds timeout = kScanWait) {
     typeText(controls.folderEdit, folderText);
     click(controls.fillButton);
+    if (!folderText.empty()) waitForReport(timeout);
+  }
+  void waitForReport(milliseconds timeout = kScanWait) const {
+    waitFor("the scan's report lines in the log", timeout, [&] { return logEndsWithReport(); });
+  }
+  // The log ends with the last report line ("Неопределено N " and its line end). No other line
+  // of a log looks like it: descriptions end with their type or ">".
+  bool logEndsWithReport() const { return endsWithReport(logText()); }
+  static bool endsWithReport(const std::string& log) {
+    const std::string head = "\r\nНеопределено ";
+    const std::size_t start = log.rfind(head);
+    if (start == std::string::npos || log.size() < start + head.size() + 4) return false;
+    const std::string count = log.substr(start + head.size());
+    return count.size() >= 4 && count.compare(count.size() - 3, 3, " \r\n") == 0 &&
+           count.find_first_not_of("0123456789") == count.size() - 3;
   }
   // Clicks "Полный лог" when its state differs from `ticked`.
   void setFullLog(bool ticked) {
