@@ -7,7 +7,7 @@ namespace grimlode {
 namespace {
 
 // The time one portion should take: the window answers between two portions.
-constexpr double kPortionMilliseconds = 40.0;
+constexpr double kPortionMilliseconds = 60.0;
 constexpr std::size_t kSmallestPortion = 8 * 1024;
 constexpr std::size_t kLargestPortion = 4 * 1024 * 1024;
 
@@ -15,7 +15,7 @@ constexpr std::size_t kLargestPortion = 4 * 1024 * 1024;
 
 void LogFeed::show(std::string_view text) {
   const auto started = std::chrono::steady_clock::now();
-  memo_.append(text);
+  memo_.appendOutOfView(text);
   const double spent =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   // A short text says little about the speed: learn only from portions of some size.

@@ -17,9 +17,13 @@ class LogFeed {
 
   // How much text the next portion should hold (bytes of UTF-8).
   std::size_t portionBytes() const { return portionBytes_; }
-  // Appends the text at the end of the memo (the view follows to the end) and learns from the
-  // time it took.
+  // Appends the text at the end of the memo, the view staying where it is (painting the last
+  // lines of a long text is slow under Wine), and learns from the time it took.
   void show(std::string_view text);
+  // Shows the last lines: at the end of the log, and while a notice's box is open.
+  void showEnd() { memo_.scrollToEnd(); }
+  ui::Memo::View view() const { return memo_.view(); }
+  void restoreView(const ui::Memo::View& view) { memo_.restoreView(view); }
 
  private:
   ui::Memo& memo_;

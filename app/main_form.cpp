@@ -1,14 +1,15 @@
 #include "app/main_form.h"
 
 #include "core/folder_scan.h"
+#include "ui/application.h"
 
 namespace grimlode {
 namespace {
 
 const ui::FontSpec kControlFont{};  // "MS Sans Serif", size 8, regular, black
 
-// A portion of a long log that is left waiting follows after this pause, in which the window
-// takes its input and repaints (timer messages come only when no other message waits).
+// When input or painting waits, the next portion of a long log follows after this pause, in
+// which the window takes them (timer messages come only when no other message waits).
 constexpr unsigned kLogFeedPauseMilliseconds = 10;
 
 // What a running scan is doing, for the status bar.
@@ -34,6 +35,8 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
   StatisticsLabel.create(MainForm, {240, 65, 62, 17}, "Статистика");
   FullLogCheck.create(MainForm, {180, 370, 120, 20}, "Полный лог");
   LogMemo.create(MainForm, {235, 100, 430, 240});
+  // A full log grows to hundreds of thousands of lines: see Memo::wrapAtBlanks.
+  LogMemo.wrapAtBlanks();
   FileListBox.create(MainForm, {17, 49, 189, 288});
   FileListBox.setHorizontalExtent(200);
   InfoWindowBlock.emplace(FileService, FileMessages, ProgramStarter);
@@ -102,16 +105,29 @@ void TClassMainForm_8B3AC3C::showScanOutput() {
     progressShown_ = true;
   }
   if (portion.moreLog) {
-    if (!ScanLogTimer.running()) ScanLogTimer.start(MainForm, kLogFeedPauseMilliseconds);
+    showMoreLogSoon();
   } else {
     ScanLogTimer.stop();
   }
   if (portion.notice) {
-    // The scan waits for the box; the window stays enabled and answers under it.
+    // The scan waits for the box; the window stays enabled and answers under it. The log shows
+    // what came before the notice while the box is open.
+    const ui::Memo::View view = ScanLog.view();
+    ScanLog.showEnd();
     FileMessages.fileNameNotFound(portion.notice->path);
+    if (Scan.active()) ScanLog.restoreView(view);
     Scan.noticeClosed(portion.notice->ticket);
   }
   if (portion.ended) scanEnded();
+}
+
+void TClassMainForm_8B3AC3C::showMoreLogSoon() {
+  if (ui::messagesWaiting()) {
+    if (!ScanLogTimer.running()) ScanLogTimer.start(MainForm, kLogFeedPauseMilliseconds);
+  } else {
+    ScanLogTimer.stop();
+    WindowTasks.post([this] { showScanOutput(); });
+  }
 }
 
 void TClassMainForm_8B3AC3C::addFoundFiles(std::vector<std::string>& paths) {
@@ -126,6 +142,7 @@ void TClassMainForm_8B3AC3C::addFoundFiles(std::vector<std::string>& paths) {
 }
 
 void TClassMainForm_8B3AC3C::scanEnded() {
+  ScanLog.showEnd();
   // The bar stays once it exists (removing it would make the window jump back); it shows again
   // what it showed before the scan, until a tick finds a selected row.
   if (progressShown_) StatusBar.setText(selectedPathShown_);

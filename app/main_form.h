@@ -108,6 +108,8 @@ class TClassMainForm_8B3AC3C {
   // progress in the status bar, a notice's box (the scan waits for it), its end.
   void showScanOutput();
   void addFoundFiles(std::vector<std::string>& paths);
+  // The next portion of a long log: at once, or after the input and painting that wait.
+  void showMoreLogSoon();
   // The status bar goes back to its rule: the text it had before the scan; the selected row's
   // path at the next tick.
   void scanEnded();

@@ -8,6 +8,10 @@
 //   append       EM_REPLACESEL at the end, LINES_PER_STEP lines at a time
 //   append-noredraw  the same with WM_SETREDRAW off around each step
 //   append-hidden    the same while the memo is hidden, then shown
+//   probe        sets all but the last LINES_PER_STEP * 10 lines in one step, then appends ten
+//                steps and prints the CPU time of each part of an append at that size
+//   probe-top    the same, the view kept at the first lines (drawing off during an append,
+//                then back to the top): painting the last lines of a long text is slow
 //   rich-set     one WM_SETTEXT into a RichEdit 2.0 control of the same size and styles
 //   rich-append  EM_REPLACESEL into that RichEdit control, LINES_PER_STEP lines at a time
 // A way with the suffix "-wb" gives the edit a word-break procedure that breaks at blanks, as
@@ -24,6 +28,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "memo_twin.h"
 
 namespace {
 
@@ -60,6 +66,15 @@ std::wstring readLog(const wchar_t* path) {
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, crlf.data(), static_cast<int>(crlf.size()), wide.data(), length);
   return wide;
+}
+
+// Where the `count` lines that start at `from` end.
+std::size_t afterLines(const std::wstring& text, std::size_t from, std::size_t count) {
+  for (std::size_t lines = 0; lines < count && from < text.size(); ++lines) {
+    const std::size_t end = text.find(L'\n', from);
+    from = end == std::wstring::npos ? text.size() : end + 1;
+  }
+  return from;
 }
 
 // Takes the waiting messages, as the window thread would between two steps.
@@ -109,16 +124,9 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
 
-  HWND frame = CreateWindowExW(0, L"STATIC", L"memo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 105,
-                               698, 428, nullptr, nullptr, nullptr, nullptr);
-  HWND memo = CreateWindowExW(
-      WS_EX_CLIENTEDGE, rich ? L"RichEdit20W" : L"EDIT", L"",
-      WS_CHILD | WS_VISIBLE | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL, 235, 100, 430,
-      240, frame, nullptr, nullptr, nullptr);
-  HFONT font = CreateFontW(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
-  SendMessageW(memo, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  const MemoTwin twin(rich ? L"RichEdit20W" : L"EDIT");
+  const HWND frame = twin.frame;
+  const HWND memo = twin.memo;
   SendMessageW(memo, rich ? EM_EXLIMITTEXT : EM_SETLIMITTEXT, 0, rich ? 0x7FFFFFFE : 0);
   if (ownWordBreak)
     SendMessageW(memo, EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&breakAtBlanks));
@@ -146,6 +154,47 @@ int wmain(int argc, wchar_t** argv) {
     step([&] { SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); });
     step([&] { ShowWindow(memo, SW_SHOW); });
     step([&] { UpdateWindow(frame); });
+  } else if (way == L"probe" || way == L"probe-top") {
+    const bool keepTop = way == L"probe-top";
+    std::size_t cut = text.size();
+    for (std::size_t lines = 0; lines < linesPerStep * 10 && cut > 0; ++lines) {
+      cut = text.rfind(L'\n', cut - 1);
+      if (cut == std::wstring::npos) cut = 0;
+    }
+    if (cut > 0) ++cut;
+    const std::wstring head = text.substr(0, cut);
+    step([&] { SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(head.c_str())); });
+    std::size_t from = cut;
+    double parts[4] = {0, 0, 0, 0};
+    int appends = 0;
+    while (from < text.size()) {
+      const std::size_t to = afterLines(text, from, linesPerStep);
+      const std::wstring chunk = text.substr(from, to - from);
+      double t = threadCpuMs();
+      if (keepTop) SendMessageW(memo, WM_SETREDRAW, FALSE, 0);
+      const LRESULT end = SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0);
+      parts[0] += threadCpuMs() - t;
+      t = threadCpuMs();
+      SendMessageW(memo, EM_SETSEL, static_cast<WPARAM>(end), end);
+      parts[1] += threadCpuMs() - t;
+      t = threadCpuMs();
+      SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(chunk.c_str()));
+      parts[2] += threadCpuMs() - t;
+      t = threadCpuMs();
+      if (keepTop) {
+        SendMessageW(memo, EM_SETSEL, 0, 0);
+        SendMessageW(memo, EM_SCROLLCARET, 0, 0);
+        SendMessageW(memo, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(memo, nullptr, TRUE);
+      }
+      UpdateWindow(frame);
+      parts[3] += threadCpuMs() - t;
+      ++appends;
+      takeMessages();
+      from = to;
+    }
+    std::printf("per_append_cpu_ms: gettextlength=%.1f setsel=%.1f replacesel=%.1f paint=%.1f ",
+                parts[0] / appends, parts[1] / appends, parts[2] / appends, parts[3] / appends);
   } else if (way == L"append" || way == L"append-noredraw" || way == L"append-hidden" ||
              way == L"rich-append") {
     const bool noRedraw = way == L"append-noredraw";
@@ -157,11 +206,7 @@ int wmain(int argc, wchar_t** argv) {
     double earlyCpu = 0, lateCpu = 0;
     std::size_t earlySteps = 0, lateSteps = 0;
     while (from < text.size()) {
-      std::size_t to = from;
-      for (std::size_t lines = 0; lines < linesPerStep && to < text.size(); ++lines) {
-        const std::size_t end = text.find(L'\n', to);
-        to = end == std::wstring::npos ? text.size() : end + 1;
-      }
+      const std::size_t to = afterLines(text, from, linesPerStep);
       const std::wstring chunk = text.substr(from, to - from);
       const double stepCpu = threadCpuMs();
       step([&] {
@@ -201,7 +246,5 @@ int wmain(int argc, wchar_t** argv) {
       "longest_step_cpu_ms=%.1f steps=%zu chars=%zu shown=%zu\n",
       way.c_str(), ownWordBreak ? L"-wb" : L"", linesPerStep, total, totalCpu, longest, longestCpu,
       steps, text.size(), shown);
-  DestroyWindow(frame);
-  DeleteObject(font);
   return 0;
 }

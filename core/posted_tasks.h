@@ -18,10 +18,10 @@ class PostedTasks {
   // Any thread.
   void post(std::function<void()> task);
 
-  // The running thread: runs the waiting tasks, oldest first, until none is left, including
-  // those posted meanwhile. Tasks are taken one at a time, so a task that runs a nested message
-  // loop (a message box) and so comes back here leaves the next tasks to the nested call, in
-  // order.
+  // The running thread: runs the tasks that wait, oldest first. Tasks are taken one at a time,
+  // so a task that runs a nested message loop (a message box) and so comes back here leaves the
+  // next tasks to the nested call, in order. Tasks posted meanwhile are left for the next wake,
+  // which comes at once: the thread takes its other messages in between.
   void runPending();
 
   // Drops every waiting task (the running thread, when the program ends).
@@ -31,6 +31,7 @@ class PostedTasks {
   std::function<void()> wake_;
   std::mutex mutex_;
   std::deque<std::function<void()>> tasks_;
+  bool woken_ = false;  // a wake went out since the last runPending began
 };
 
 }  // namespace grimlode

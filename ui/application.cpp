@@ -72,6 +72,8 @@ void runStartList() {
   }
 }
 
+bool messagesWaiting() { return HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT | QS_TIMER)) != 0; }
+
 void processMessage(MSG& message) {
   if (handleNavigation(message) || handleEscape(message)) return;
   TranslateMessage(&message);

@@ -42,6 +42,24 @@ TEST(PostedTasks, NestedRunGoesOnWithTheNextTasksInOrder) {
   EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, -1}));
 }
 
+// A task that posts its next step: the step waits for another wake, so the running thread
+// takes its messages in between.
+TEST(PostedTasks, TasksPostedByATaskWaitForTheNextWake) {
+  int wakes = 0;
+  PostedTasks tasks([&] { ++wakes; });
+  int steps = 0;
+  std::function<void()> step = [&] {
+    if (++steps < 3) tasks.post(step);
+  };
+  tasks.post(step);
+  for (int round = 1; round <= 3; ++round) {
+    EXPECT_EQ(wakes, round);
+    tasks.runPending();
+    EXPECT_EQ(steps, round);
+  }
+  EXPECT_EQ(wakes, 3);
+}
+
 // Posting threads and the running thread at once: every task runs exactly once, each thread's
 // tasks in its order, and a wake comes whenever tasks wait (none is left behind).
 TEST(PostedTasks, ConcurrentPostersLoseNothingAndKeepTheirOrder) {

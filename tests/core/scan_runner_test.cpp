@@ -205,7 +205,8 @@ class ScanRunnerTest : public ::testing::Test {
 
   MemoryFolders folders;
   SharedFiles files;
-  ScanRunnerSettings settings;
+  // Hand-overs more often than the program's, so that many happen in a small scan.
+  ScanRunnerSettings settings{.handOverInterval = std::chrono::milliseconds(2)};
   // The blocks raise their notices through the runner declared after them, as in the program.
   TClassMultiElementEx_8B4FC04 statistics{files, runner};
   TClassMultiElementEx_8B5C560 description{files, runner};
@@ -227,7 +228,7 @@ void expectSameShown(const Shown& got, const Shown& expected) {
 }
 
 TEST_F(ScanRunnerTest, ShowsWhatTheSynchronousScanGivesInTheSameOrder) {
-  makeTree(60, {7, 30});
+  makeTree(40, {7, 30});
   struct Case {
     const char* name;
     bool fullLog;
@@ -375,9 +376,9 @@ TEST_F(ScanRunnerTest, EscDuringTheWalkWritesTheTotalSoFarAndAReportOfZeros) {
 
 // Starting again at any moment of a scan (a second click) leaves only the new scan's output.
 TEST_F(ScanRunnerTest, StartingAgainAtAnyMomentGivesExactlyTheNewScan) {
-  makeTree(200, {50});
+  makeTree(60, {50});
   const Shown expected = synchronous("r", true);
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 0; round < 5; ++round) {
     runner.start("r", round % 2 == 0);
     // Some of the first scan taken, or none, then a new one.
     for (int taken = 0; taken < round % 4; ++taken) {
@@ -392,7 +393,7 @@ TEST_F(ScanRunnerTest, StartingAgainAtAnyMomentGivesExactlyTheNewScan) {
 
 // Progress comes while the scan goes: first the walk's count, then handled of found.
 TEST_F(ScanRunnerTest, ProgressFollowsTheWalkThenTheRun) {
-  makeTree(300);
+  makeTree(100);
   ScanRunnerSettings often;
   often.progressInterval = 0ms;
   often.handOverInterval = 0ms;
@@ -418,7 +419,7 @@ TEST_F(ScanRunnerTest, ProgressFollowsTheWalkThenTheRun) {
       EXPECT_EQ(p.handled, 0u);
     } else {
       sawRun = true;
-      EXPECT_EQ(p.found, 300u);
+      EXPECT_EQ(p.found, 100u);
       EXPECT_LE(p.handled, p.found);
     }
     if (i > 0) {

@@ -42,6 +42,24 @@ inline std::string describedAs(const std::string& path, const std::string& typeN
   return text;
 }
 
+// The .ogf files under `folder` (a path ending in a backslash) in the order the system lists
+// them, depth first, dot names left out: the order the found-files list must have.
+inline void listOgfFiles(const std::wstring& folder, std::vector<std::wstring>& found) {
+  WIN32_FIND_DATAW entry{};
+  HANDLE listing = FindFirstFileW((folder + L"*.*").c_str(), &entry);
+  if (listing == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name.empty() || name[0] == L'.') continue;
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      listOgfFiles(folder + name + L"\\", found);
+    } else if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".ogf") == 0) {
+      found.push_back(folder + name);
+    }
+  } while (FindNextFileW(listing, &entry));
+  FindClose(listing);
+}
+
 class ScanFixture : public GrimlodeTest {
  protected:
   // Types the folder, clicks "Заполнить спмсок" and waits for the report lines: the scan goes
@@ -52,7 +70,15 @@ class ScanFixture : public GrimlodeTest {
     if (!folderText.empty()) waitForReport(timeout);
   }
   void waitForReport(milliseconds timeout = kScanWait) const {
-    waitFor("the scan's report lines in the log", timeout, [&] { return logEndsWithReport(); });
+    // The whole text is read only once its length has held still between two looks: copying a
+    // long log while it grows would slow the program down.
+    LRESULT lastLength = -1;
+    waitFor("the scan's report lines in the log", timeout, [&] {
+      const LRESULT length = sendMessage(controls.logMemo, WM_GETTEXTLENGTH, 0, 0);
+      const bool settled = length == lastLength;
+      lastLength = length;
+      return settled && logEndsWithReport();
+    });
   }
   // The log ends with the last report line ("Неопределено N " and its line end). No other line
   // of a log looks like it: descriptions end with their type or ">".
