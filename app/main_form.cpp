@@ -1,13 +1,24 @@
 #include "app/main_form.h"
 
-#include "analysis/statistics_run.h"
 #include "core/folder_scan.h"
-#include "core/shown_text.h"
+#include "ui/application.h"
 
 namespace grimlode {
 namespace {
 
 const ui::FontSpec kControlFont{};  // "MS Sans Serif", size 8, regular, black
+
+// When input or painting waits, the next portion of a long log follows after this pause, in
+// which the window takes them (timer messages come only when no other message waits).
+constexpr unsigned kLogFeedPauseMilliseconds = 10;
+
+// What a running scan is doing, for the status bar.
+std::string progressText(const ScanProgress& progress) {
+  const std::string hint = "   (Esc - остановить)";
+  if (progress.walking) return "Поиск файлов OGF: найдено " + std::to_string(progress.found) + hint;
+  return "Подсчёт типов: " + std::to_string(progress.handled) + " из " +
+         std::to_string(progress.found) + hint;
+}
 
 }  // namespace
 
@@ -24,24 +35,30 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
   StatisticsLabel.create(MainForm, {240, 65, 62, 17}, "Статистика");
   FullLogCheck.create(MainForm, {180, 370, 120, 20}, "Полный лог");
   LogMemo.create(MainForm, {235, 100, 430, 240});
+  // A full log grows to hundreds of thousands of lines: see Memo::wrapAtBlanks.
+  LogMemo.wrapAtBlanks();
   FileListBox.create(MainForm, {17, 49, 189, 288});
   FileListBox.setHorizontalExtent(200);
   InfoWindowBlock.emplace(FileService, FileMessages, ProgramStarter);
   FolderEdit.create(MainForm, {194, 17, 188, 20}, "");
   StatusBar.attach(MainForm);
 
-  StatisticsBlock.onEvent1 = [this](const std::string& line) { addLogEntry(line); };
-  DescriptionBlock.onEvent1 = [this](const std::string& text) { addLogEntry(text); };
-  FileMessages.beforeModal = [this] { showPendingOutput(); };
+  // The blocks run on the scan's worker and write into its log.
+  StatisticsBlock.onEvent1 = [this](const std::string& line) { Scan.addLogEntry(line); };
+  DescriptionBlock.onEvent1 = [this](const std::string& text) { Scan.addLogEntry(text); };
 
   MainForm.onStart = [this] { onStart(); };
   MainForm.onCloseQuery = [this] { return onCloseQuery() == 0; };
+  MainForm.onEscape = [this] { onEscape(); };
   FolderEdit.onChange = [this](const std::string& text) { SavedFolder.setText(text); };
   BrowseButton.onClick = [this] { onBrowseClicked(); };
   FillButton.onClick = [this] { onFillClicked(); };
   FileListBox.onDoubleClick = [this] { onListDoubleClick(); };
   SelectionTimer.onTick = [this] { onSelectionTick(); };
   SelectionTimer.start(MainForm, 1000);
+  // Read by the scan for every file: a tick during a scan counts from its next file on.
+  FullLogCheck.onClick = [this] { Scan.setFullLog(FullLogCheck.checked()); };
+  ScanLogTimer.onTick = [this] { showScanOutput(); };
 
   MainForm.enableTabNavigation();
 }
@@ -53,6 +70,8 @@ void TClassMainForm_8B3AC3C::onStart() {
 
 int TClassMainForm_8B3AC3C::onCloseQuery() {
   SavedFolder.save();
+  // The program ends without waiting for the scan's remaining files; no box opens any more.
+  Scan.stop(ScanRunner::Stop::Silent);
   return CloseAnswer;
 }
 
@@ -65,45 +84,69 @@ void TClassMainForm_8B3AC3C::onBrowseClicked() {
 
 void TClassMainForm_8B3AC3C::onFillClicked() {
   LogMemo.clear();
-  pendingLog_.clear();
   FileListBox.clear();
   FoundFiles.clear();
   // Row numbers of the last list mean nothing in the new one: the next tick shows the path of
   // whatever row is selected then, even if it has the same number as before.
   SelectionMonitor = Value();
+  Scan.start(FolderEdit.text(), FullLogCheck.checked());
+}
 
-  FileListBox.setRedraw(false);
-  ScanCallbacks found;
-  found.found = [this](const std::string& path) {
-    FoundFiles.push_back(path);
-    FileListBox.add(fileNameWithoutExtension(path));
-  };
-  const bool searched = scanFolder(FolderService, FolderEdit.text(), found).has_value();
-  if (searched) {
-    StatisticsRun run{StatisticsBlock, DescriptionBlock, [this] { return FullLogCheck.checked(); },
-                      [this](const std::string& entry) { addLogEntry(entry); },
-                      [this] { ScanFiles.endStep(); }};
-    run.run(static_cast<std::size_t>(FileListBox.count()), FoundFiles);
+void TClassMainForm_8B3AC3C::onEscape() {
+  if (Scan.active()) Scan.stop(ScanRunner::Stop::Report);
+}
+
+void TClassMainForm_8B3AC3C::showScanOutput() {
+  ScanRunner::Portion portion = Scan.take(ScanLog.portionBytes());
+  addFoundFiles(portion.found);
+  if (!portion.log.empty()) ScanLog.show(portion.log);
+  if (portion.progress) {
+    StatusBar.setText(progressText(*portion.progress));
+    progressShown_ = true;
   }
-  showPendingOutput();
-}
-
-void TClassMainForm_8B3AC3C::addLogEntry(const std::string& entry) {
-  pendingLog_ += shortenLongLines(entry);
-  pendingLog_ += "\r\n";
-}
-
-void TClassMainForm_8B3AC3C::showPendingOutput() {
-  FileListBox.setRedraw(true);
-  if (pendingLog_.empty()) return;
-  // Setting the whole text is much faster than a replacement at the end; the log is empty
-  // after the scan cleared it unless the user typed into it under a notice box.
-  if (LogMemo.isEmpty()) {
-    LogMemo.setText(pendingLog_);
+  if (portion.moreLog) {
+    showMoreLogSoon();
   } else {
-    LogMemo.append(pendingLog_);
+    ScanLogTimer.stop();
   }
-  pendingLog_.clear();
+  if (portion.notice) {
+    // The scan waits for the box; the window stays enabled and answers under it. The log shows
+    // what came before the notice while the box is open.
+    const ui::Memo::View view = ScanLog.view();
+    ScanLog.showEnd();
+    FileMessages.fileNameNotFound(portion.notice->path);
+    if (Scan.active()) ScanLog.restoreView(view);
+    Scan.noticeClosed(portion.notice->ticket);
+  }
+  if (portion.ended) scanEnded();
+}
+
+void TClassMainForm_8B3AC3C::showMoreLogSoon() {
+  if (ui::messagesWaiting()) {
+    if (!ScanLogTimer.running()) ScanLogTimer.start(MainForm, kLogFeedPauseMilliseconds);
+  } else {
+    ScanLogTimer.stop();
+    WindowTasks.post([this] { showScanOutput(); });
+  }
+}
+
+void TClassMainForm_8B3AC3C::addFoundFiles(std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  // Redrawing after every row would cost milliseconds each.
+  FileListBox.setRedraw(false);
+  for (std::string& path : paths) {
+    FileListBox.add(fileNameWithoutExtension(path));
+    FoundFiles.push_back(std::move(path));
+  }
+  FileListBox.setRedraw(true);
+}
+
+void TClassMainForm_8B3AC3C::scanEnded() {
+  ScanLog.showEnd();
+  // The bar stays once it exists (removing it would make the window jump back); it shows again
+  // what it showed before the scan, until a tick finds a selected row.
+  if (progressShown_) StatusBar.setText(selectedPathShown_);
+  progressShown_ = false;
 }
 
 void TClassMainForm_8B3AC3C::onListDoubleClick() {
@@ -114,12 +157,15 @@ void TClassMainForm_8B3AC3C::onListDoubleClick() {
 }
 
 void TClassMainForm_8B3AC3C::onSelectionTick() {
+  // A scan shows its progress there; the selection is looked at again once it has ended.
+  if (Scan.active()) return;
   const Value row(FileListBox.currentRow());
   if (row == SelectionMonitor) return;
   SelectionMonitor = row;
   const int index = row.toInteger();
   if (index >= 0 && static_cast<std::size_t>(index) < FoundFiles.size()) {
-    StatusBar.setText(FoundFiles[static_cast<std::size_t>(index)]);
+    selectedPathShown_ = FoundFiles[static_cast<std::size_t>(index)];
+    StatusBar.setText(selectedPathShown_);
   }
 }
 

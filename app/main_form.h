@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "analysis/description_block.h"
+#include "analysis/scan_runner.h"
 #include "analysis/statistics_block.h"
+#include "app/log_feed.h"
 #include "app/saved_lines_file.h"
 #include "core/one_file_cache.h"
 #include "core/value.h"
@@ -23,6 +25,7 @@
 #include "ui/list_box.h"
 #include "ui/memo.h"
 #include "ui/status_bar.h"
+#include "ui/task_dispatcher.h"
 #include "ui/timer.h"
 
 namespace grimlode {
@@ -43,6 +46,7 @@ class TClassMainForm_8B3AC3C {
   MessageBoxNotices FileMessages;
   // A scan reads each file once: counting and describing it share that read. (Reading ahead on
   // threads does not pay under Wine, where every open is a round trip to the one wineserver.)
+  // Used by the scan's worker thread only.
   OneFileCache ScanFiles{FileService};
 
   ui::Form MainForm;
@@ -63,13 +67,25 @@ class TClassMainForm_8B3AC3C {
   ui::Memo LogMemo;
   // Full paths of the found files; row i of FileListBox stands for FoundFiles[i].
   std::vector<std::string> FoundFiles;
-  TClassMultiElementEx_8B4FC04 StatisticsBlock{ScanFiles, FileMessages};
+  // The blocks of the scan raise their notices through Scan (declared below, so that it stops
+  // before they go; they only keep the reference until then).
+  TClassMultiElementEx_8B4FC04 StatisticsBlock{ScanFiles, Scan};
   ui::Timer SelectionTimer;
   // The row seen at the last change; the null value until the first tick.
   Value SelectionMonitor;
   ui::StatusBar StatusBar;
-  TClassMultiElementEx_8B5C560 DescriptionBlock{ScanFiles, FileMessages};
+  TClassMultiElementEx_8B5C560 DescriptionBlock{ScanFiles, Scan};
   ui::CheckBox FullLogCheck;
+  // Runs what the scan's worker hands over on this window's thread.
+  ui::TaskDispatcher WindowTasks;
+  // The folder walk and the statistics run, on a worker thread; its output is shown by
+  // showScanOutput as it comes. Declared after the blocks and services its worker uses, so that
+  // a scan still running stops, and its worker ends, before they go.
+  ScanRunner Scan{FolderService, StatisticsBlock, DescriptionBlock, [this] { ScanFiles.endStep(); },
+                  [this] { WindowTasks.post([this] { showScanOutput(); }); }};
+  // The log of a scan, shown in steps between other messages.
+  LogFeed ScanLog{LogMemo};
+  ui::Timer ScanLogTimer;
 
   // Start: load "SAV.TXT" and show its line 0 in the folder edit.
   void onStart();
@@ -77,22 +93,30 @@ class TClassMainForm_8B3AC3C {
   int onCloseQuery();
   // "Выбор ": choose a folder, then refresh the folder edit.
   void onBrowseClicked();
-  // "Заполнить спмсок": empty the log and both lists, scan the folder of the edit, then run
-  // the statistics over what was found.
+  // "Заполнить спмсок": empty the log and both lists, then start a scan of the folder of the
+  // edit (a running one stops): the walk, then the statistics run over what was found.
   void onFillClicked();
+  // Esc: a running scan stops, writing what it counted so far.
+  void onEscape();
   // Double click on the file list: open the current row's file in the information window.
   void onListDoubleClick();
   // Every 1000 ms: show the full path of a newly selected row in the status bar.
   void onSelectionTick();
 
  private:
-  // Log entries of a running scan, shown in one step (appending line by line to an edit costs
-  // milliseconds per line). Nothing can be seen in between, since a scan processes no messages,
-  // except under a notice box: it is shown first (see showPendingOutput).
-  std::string pendingLog_;
-  void addLogEntry(const std::string& entry);
-  // Shows the gathered log text and turns the list's drawing back on.
-  void showPendingOutput();
+  // Shows what the scan has handed over: found files as rows, a portion of the log, its
+  // progress in the status bar, a notice's box (the scan waits for it), its end.
+  void showScanOutput();
+  void addFoundFiles(std::vector<std::string>& paths);
+  // The next portion of a long log: at once, or after the input and painting that wait.
+  void showMoreLogSoon();
+  // The status bar goes back to its rule: the text it had before the scan; the selected row's
+  // path at the next tick.
+  void scanEnded();
+
+  // The last path the status bar showed for a selected row.
+  std::string selectedPathShown_;
+  bool progressShown_ = false;
 
   // The folder edit takes line 0 of SavedFolder, or the last one seen when there is none.
   void refreshFolderEdit();

@@ -1,17 +1,27 @@
 // Drives grimlode.exe through one scan and times it, from the click on "Заполнить спмсок" to the
-// last report line in the log; then times an edit control like the log memo (same styles, size
-// and font, in a window of this program) showing the same final text in one step. A cross-process
+// last report line in the log, and how well the main window answers meanwhile: every 50 ms it
+// sends the window a message that does nothing (WM_NULL) and times the answer. A window thread
+// that is busy answers only when it next takes a message, so the longest answer is the longest
+// time the window did not react to the user.
+//   bench_gui_scan.exe GRIMLODE_EXE FOLDER full|plain [--memo-twin]
+// With --memo-twin it then times an edit control like the log memo (same styles, size and font,
+// in a window of this program) showing the same final text in one step. A cross-process
 // WM_SETTEXT would not do: under Wine it returns long before the text is laid out.
-//   bench_gui_scan.exe GRIMLODE_EXE FOLDER full|plain
-// Prints "scan_ms=... memo_ms=... lines=..."; exit 3 when the program does not scan (yet).
+// Prints "scan_ms=... longest_answer_ms=... answers=... lines=... [memo_ms=...]"; exit 3 when
+// the program does not scan (yet).
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "memo_twin.h"
+
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 struct Controls {
   HWND folderEdit = nullptr, logMemo = nullptr, fillButton = nullptr, fullLogCheck = nullptr;
@@ -20,9 +30,9 @@ struct Controls {
 std::wstring textOf(HWND window) {
   const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
-               reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<std::size_t>(length));
+  const auto copied = SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                                   reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, length)));
   return text;
 }
 
@@ -58,40 +68,38 @@ BOOL CALLBACK findMain(HWND window, LPARAM param) {
   return TRUE;
 }
 
-// The log memo's twin: a multi-line edit of 430 x 240 with the same styles and font, no limit.
-double memoShowingMs(const std::wstring& text) {
-  HWND frame = CreateWindowExW(0, L"STATIC", L"memo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 105,
-                               698, 428, nullptr, nullptr, nullptr, nullptr);
-  HWND memo = CreateWindowExW(
-      WS_EX_CLIENTEDGE, L"EDIT", L"",
-      WS_CHILD | WS_VISIBLE | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL, 235, 100, 430,
-      240, frame, nullptr, nullptr, nullptr);
-  HFONT font = CreateFontW(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
-  SendMessageW(memo, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
-  const auto start = std::chrono::steady_clock::now();
-  SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  const auto end = std::chrono::steady_clock::now();
-  DestroyWindow(frame);
-  DeleteObject(font);
-  return std::chrono::duration<double, std::milli>(end - start).count();
+// The log ends with the last report line, "Неопределено N " and its line end.
+bool endsWithReport(const std::wstring& log) {
+  const std::wstring head = L"\r\nНеопределено ";
+  const std::size_t start = log.rfind(head);
+  if (start == std::wstring::npos) return false;
+  const std::wstring count = log.substr(start + head.size());
+  return count.size() >= 4 && count.compare(count.size() - 3, 3, L" \r\n") == 0 &&
+         count.find_first_not_of(L"0123456789") == count.size() - 3;
 }
 
-double millisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
+// The time the log memo's twin takes to take the whole text in one step.
+double memoShowingMs(const std::wstring& text) {
+  const MemoTwin twin;
+  SendMessageW(twin.memo, EM_SETLIMITTEXT, 0, 0);
+  const auto start = Clock::now();
+  SendMessageW(twin.memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: bench_gui_scan GRIMLODE_EXE FOLDER full|plain\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: bench_gui_scan GRIMLODE_EXE FOLDER full|plain [--memo-twin]\n");
     return 2;
   }
   const bool fullLog = std::wstring(argv[3]) == L"full";
+  const bool memoTwin = argc == 5 && std::wstring(argv[4]) == L"--memo-twin";
   std::wstring commandLine = L"\"" + std::wstring(argv[1]) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -115,25 +123,50 @@ int wmain(int argc, wchar_t** argv) {
   } else {
     SendMessageW(controls.folderEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[2]));
     SendMessageW(controls.fullLogCheck, BM_SETCHECK, fullLog ? BST_CHECKED : BST_UNCHECKED, 0);
-    // The scan runs inside the click's handling, so the sent click returns when it is done.
-    const auto clicked = std::chrono::steady_clock::now();
-    SendMessageW(controls.fillButton, BM_CLICK, 0, 0);
+    // Posted: a program that scans inside the click's handling would hold a sent click.
+    const auto clicked = Clock::now();
+    PostMessageW(controls.fillButton, BM_CLICK, 0, 0);
+    double longestAnswer = 0;
+    int answers = 0;
+    LRESULT lastLength = -1;
+    int stillLooks = 0;
     std::wstring log;
-    while (millisecondsSince(clicked) < 600000) {
-      log = textOf(controls.logMemo);
-      if (log.find(L"Неопределено") != std::wstring::npos) break;
-      if (log.empty() && millisecondsSince(clicked) > 5000) break;  // nothing happens
-      Sleep(1);
+    bool ended = false;
+    while (!ended && millisecondsSince(clicked) < 900000) {
+      const auto sent = Clock::now();
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutW(find.found, WM_NULL, 0, 0, SMTO_NORMAL, 900000, &ignored);
+      longestAnswer = std::max(longestAnswer, millisecondsSince(sent));
+      ++answers;
+      // The whole log (up to 29 MB) is copied only once its length has held still for three
+      // looks: a log that still grows is not copied again and again. The length is asked of the
+      // window thread too: its answer counts like the other.
+      const auto asked = Clock::now();
+      const LRESULT length = SendMessageW(controls.logMemo, WM_GETTEXTLENGTH, 0, 0);
+      longestAnswer = std::max(longestAnswer, millisecondsSince(asked));
+      stillLooks = length == lastLength ? stillLooks + 1 : 0;
+      lastLength = length;
+      if (stillLooks >= 3 && length > 0) {
+        log = textOf(controls.logMemo);
+        ended = endsWithReport(log);
+        stillLooks = 0;
+      }
+      if (!ended) {
+        const double next = 50.0 - millisecondsSince(sent);
+        if (next > 0) Sleep(static_cast<DWORD>(next));
+      }
     }
     const double scanMs = millisecondsSince(clicked);
-    if (log.find(L"Неопределено") == std::wstring::npos) {
+    if (!ended) {
       std::fprintf(stderr, "the program wrote no report: scan not available\n");
       status = 3;
     } else {
-      const double memoMs = memoShowingMs(log);
       std::size_t lines = 0;
       for (const wchar_t c : log) lines += c == L'\n';
-      std::printf("scan_ms=%.1f memo_ms=%.1f lines=%zu\n", scanMs, memoMs, lines);
+      std::printf("scan_ms=%.1f longest_answer_ms=%.1f answers=%d lines=%zu", scanMs, longestAnswer,
+                  answers, lines);
+      if (memoTwin) std::printf(" memo_ms=%.1f", memoShowingMs(log));
+      std::printf("\n");
     }
   }
   TerminateProcess(process.hProcess, 0);

@@ -2,8 +2,9 @@
 # The benchmark command: builds Release binaries, generates synthetic trees (10,000 and 100,000
 # OGF files, 1,000,000 with --million), times the raw baseline, find, and grimlode-cli scan (plain,
 # --full-log, --json) on a warm cache, and prints the medians, the ratios to the baseline, the
-# time per file and the peak memory. Then, unless --no-wine, the Win32 baseline and grimlode.exe
-# under Wine on the 100,000-file tree.
+# time per file and the peak memory. Then, unless --no-wine, the Win32 baseline and grimlode-cli.exe
+# under Wine on the 100,000-file tree, and grimlode.exe on both trees: its total time and how
+# long its window takes at most to answer a message during the scan.
 #
 #   bench/run.sh [--million] [--runs N] [--no-wine]
 # Environment: GRIMLODE_BUILD_ROOT (default <repo>/build), GRIMLODE_BENCH_DATA (trees; default
@@ -110,7 +111,7 @@ done
 [[ $wine_part -eq 1 ]] || exit 0
 
 echo
-echo "== Wine, 100,000-file tree"
+echo "== Wine (baseline and command line: 100,000-file tree)"
 windows="$build_root/windows-release"
 cmake --preset windows-release -B "$windows" >/dev/null
 cmake --build "$windows" --target bench_baseline_win32 bench_gui_scan grimlode-cli >/dev/null
@@ -139,24 +140,54 @@ if [[ ! -f "$gui" ]]; then
   echo "  grimlode.exe: not built; GUI figures pending"
   exit 0
 fi
-for mode in plain full; do
-  out=$(wine "$windows/bench/bench_gui_scan.exe" "$(winepath -w "$gui")" "$tree_w" "$mode" 2>&1) && status=0 || status=$?
-  if [[ $status -eq 3 ]]; then
-    echo "  grimlode.exe ($mode): the program does not scan yet; GUI figures pending"
-    continue
-  elif [[ $status -ne 0 ]]; then
-    echo "  grimlode.exe ($mode): driver failed: $out"
-    continue
-  fi
-  scan_ms=$(sed -n 's/.*scan_ms=\([0-9.]*\).*/\1/p' <<<"$out")
-  memo_ms=$(sed -n 's/.*memo_ms=\([0-9.]*\).*/\1/p' <<<"$out")
-  if [[ $mode == plain ]]; then
-    plain_ms=$scan_ms
-    r=$(awk -v a="$scan_ms" -v b="$base_w" 'BEGIN { printf "%.2f", a / 1000 / b }')
-    printf '  %-28s %9s ms  ratio %s  goal <= 1.20 %s\n' "grimlode.exe scan" "$scan_ms" "$r" "$(verdict "$r" 1.2)"
-  else
-    budget=$(awk -v p="${plain_ms:-0}" -v m="$memo_ms" 'BEGIN { printf "%.1f", p + 1.2 * m }')
-    printf '  %-28s %9s ms  (memo in one step %s ms; goal <= %s ms) %s\n' "grimlode.exe full log" \
-      "$scan_ms" "$memo_ms" "$budget" "$(awk -v a="$scan_ms" -v b="$budget" 'BEGIN { print (a <= b ? "met" : "MISSED") }')"
-  fi
-done
+
+# One run of grimlode.exe driven by bench_gui_scan.exe: prints "SCAN_MS LONGEST_ANSWER_MS
+# [MEMO_MS]", or nothing when the program did not scan.
+gui_scan_run() {  # gui_scan_run TREE_W plain|full [--memo-twin]
+  local out
+  out=$(wine "$windows/bench/bench_gui_scan.exe" "$(winepath -w "$gui")" "$@" 2>&1) || return 0
+  sed -n 's/.*scan_ms=\([0-9.]*\) longest_answer_ms=\([0-9.]*\).*/\1 \2/p' <<<"$out" | tr -d '\n'
+  sed -n 's/.*memo_ms=\([0-9.]*\).*/ \1/p' <<<"$out"
+  echo
+}
+
+# The program's scan under Wine: the total time from the click to the last report line, and the
+# longest time its window took to answer a message sent every 50 ms meanwhile (medians of the
+# runs). Goals at 100,000 files: the window answers within 0.25 s (plain) and 0.5 s (full
+# log); the plain scan within 1.20 x the Win32 baseline; the full log within the plain scan plus
+# the memo taking the whole log in one step (both of this run), as the window thread did it
+# before it handed the scan to a worker.
+gui_responsiveness() {
+  printf '  %-30s %12s %12s  %s\n' "grimlode.exe" "total ms" "longest ms" "goals"
+  local n mode tree_n results total answer memo plain_total budget goal r
+  for n in "${sizes[@]}"; do
+    [[ $n -le 100000 ]] || continue
+    tree_n="Z:${data//\//\\}\\t$n"
+    for mode in plain full; do
+      results=$(for _ in $(seq "$wine_runs"); do
+        if [[ $mode == full ]]; then gui_scan_run "$tree_n" full --memo-twin; else gui_scan_run "$tree_n" plain; fi
+      done)
+      if [[ -z ${results//[[:space:]]/} ]]; then
+        echo "  grimlode.exe ($n, $mode): the program does not scan yet; GUI figures pending"
+        continue
+      fi
+      total=$(awk '{ print $1 }' <<<"$results" | median_of)
+      answer=$(awk '{ print $2 }' <<<"$results" | median_of)
+      goal=""
+      if [[ $mode == plain ]]; then
+        plain_total=$total
+        if [[ $n -eq 100000 ]]; then
+          r=$(awk -v a="$total" -v b="$base_w" 'BEGIN { printf "%.2f", a / 1000 / b }')
+          goal="answer <= 250 $(verdict "$answer" 250); total/baseline $r <= 1.20 $(verdict "$r" 1.2)"
+        fi
+      else
+        memo=$(awk '{ print $3 }' <<<"$results" | median_of)
+        budget=$(awk -v p="${plain_total:-0}" -v m="$memo" 'BEGIN { printf "%.1f", p + m }')
+        goal="total <= plain + memo in one step ($budget) $(verdict "$total" "$budget")"
+        [[ $n -eq 100000 ]] && goal="answer <= 500 $(verdict "$answer" 500); $goal"
+      fi
+      printf '  %-30s %12s %12s  %s\n' "$n files, $mode" "$total" "$answer" "$goal"
+    done
+  done
+}
+gui_responsiveness

@@ -32,6 +32,15 @@ bool handleNavigation(const MSG& message) {
   return form->moveFocus((GetKeyState(VK_SHIFT) & 0x8000) != 0);
 }
 
+// Esc in a form that handles it goes to the form instead of the focused control.
+bool handleEscape(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE) return false;
+  Form* form = Form::fromHandle(GetAncestor(message.hwnd, GA_ROOT));
+  if (form == nullptr || !form->onEscape) return false;
+  deliver(form->onEscape);
+  return true;
+}
+
 BOOL CALLBACK collectWindow(HWND window, LPARAM windows) {
   reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
   return TRUE;
@@ -63,8 +72,10 @@ void runStartList() {
   }
 }
 
+bool messagesWaiting() { return HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT | QS_TIMER)) != 0; }
+
 void processMessage(MSG& message) {
-  if (handleNavigation(message)) return;
+  if (handleNavigation(message) || handleEscape(message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
 }

@@ -17,7 +17,10 @@ void runStartList();
 void runMessageLoop();
 // Destroys every window of the program that still exists.
 void destroyAllWindows();
-// Handles one message as every loop of the program does (Tab moves, then dispatch).
+// Whether input, painting or a timer waits in this thread's queue: long work done in steps lets
+// them go first.
+bool messagesWaiting();
+// Handles one message as every loop of the program does (Tab moves, Esc, then dispatch).
 void processMessage(MSG& message);
 
 // COM for the folder browser, for the life of the object.

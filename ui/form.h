@@ -60,6 +60,9 @@ class Form {
   std::function<bool()> onCloseQuery;
   // Fired after an accepted close.
   std::function<void()> onClose;
+  // Esc pressed in the window, whichever of its controls has the focus; when unset, the key
+  // goes to the control as usual.
+  std::function<void()> onEscape;
 
   static Form* fromHandle(HWND window);
 

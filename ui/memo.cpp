@@ -38,6 +38,71 @@ void Memo::scrollToStart() {
   SendMessageW(handle(), EM_SCROLLCARET, 0, 0);
 }
 
+void Memo::scrollToEnd() {
+  if (!exists()) return;
+  const int end = GetWindowTextLengthW(handle());
+  SendMessageW(handle(), EM_SETSEL, static_cast<WPARAM>(end), end);
+  SendMessageW(handle(), EM_SCROLLCARET, 0, 0);
+}
+
+namespace {
+
+bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// The word-break procedure: words are runs of non-blanks. WB_LEFT gives the start of the word
+// before `index`, WB_RIGHT the start of the word after it.
+int CALLBACK breakAtBlanks(LPWSTR text, int index, int count, int action) {
+  switch (action) {
+    case WB_LEFT:
+      if (index > 0) --index;
+      while (index > 0 && isBlank(text[index])) --index;
+      while (index > 0 && !isBlank(text[index - 1])) --index;
+      return index;
+    case WB_RIGHT:
+      while (index < count && !isBlank(text[index])) ++index;
+      while (index < count && isBlank(text[index])) ++index;
+      return index;
+    case WB_ISDELIMITER:
+      return index < count && isBlank(text[index]) ? TRUE : FALSE;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void Memo::wrapAtBlanks() {
+  if (exists())
+    SendMessageW(handle(), EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&breakAtBlanks));
+}
+
+void Memo::appendOutOfView(std::string_view text) {
+  if (!exists()) return;
+  const View before = view();
+  SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
+  append(text);
+  restoreView(before);
+  SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
+  // Painted now, while its lines are at hand, rather than when the queue runs dry.
+  RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+Memo::View Memo::view() const {
+  View shown;
+  if (!exists()) return shown;
+  shown.firstVisibleLine = static_cast<int>(SendMessageW(handle(), EM_GETFIRSTVISIBLELINE, 0, 0));
+  SendMessageW(handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&shown.selectionStart),
+               reinterpret_cast<LPARAM>(&shown.selectionEnd));
+  return shown;
+}
+
+void Memo::restoreView(const View& shown) {
+  if (!exists()) return;
+  SendMessageW(handle(), EM_SETSEL, shown.selectionStart, shown.selectionEnd);
+  const auto nowFirst = static_cast<int>(SendMessageW(handle(), EM_GETFIRSTVISIBLELINE, 0, 0));
+  SendMessageW(handle(), EM_LINESCROLL, 0, shown.firstVisibleLine - nowFirst);
+}
+
 Memo::~Memo() {
   if (subclassed_ && exists()) RemoveWindowSubclass(handle(), &Memo::lockedProc, 0);
 }

@@ -19,6 +19,28 @@ class Memo : public Control {
   bool isEmpty() const;
   // Shows the first lines (adding text leaves the view at the last ones).
   void scrollToStart();
+  // Shows the last lines, the caret after the last character (setting the text leaves the view
+  // at the first ones).
+  void scrollToEnd();
+
+  // For a long text that grows in steps. The edit control under Wine analyses its whole text
+  // anew for word breaks after every change and walks its lines from the first for every line
+  // it paints; these keep a step's cost to the text it adds.
+  // Lines wrap after blanks (spaces, tabs), as the classic edit control wraps them, judged
+  // within the line (the system's own rule looks at the whole text).
+  void wrapAtBlanks();
+  // Appends the text at the end while the view and the selection stay where they are, drawing
+  // off meanwhile; then paints what the view shows.
+  void appendOutOfView(std::string_view text);
+
+  // Where the view and the selection stand, to come back to.
+  struct View {
+    int firstVisibleLine = 0;
+    DWORD selectionStart = 0;
+    DWORD selectionEnd = 0;
+  };
+  View view() const;
+  void restoreView(const View& view);
 
   // Off: the memo takes no focus, no selection and no scrolling by the user, yet keeps its own
   // text colour (a disabled edit would paint its text grey).

@@ -16,7 +16,6 @@ using KernelHandle = std::unique_ptr<void, HandleCloser>;
 }  // namespace
 
 void MessageBoxNotices::fileNameNotFound(const std::string& /*path*/) {
-  if (beforeModal) beforeModal();
   MessageBoxW(nullptr, toUtf16(kFileNotFoundText).c_str(), toUtf16(kFileStreamErrorCaption).c_str(),
               MB_OK);
 }

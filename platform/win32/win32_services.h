@@ -2,7 +2,6 @@
 // and CreateProcessW.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "core/file_access.h"
@@ -12,10 +11,6 @@ namespace grimlode {
 
 class MessageBoxNotices : public FileNotices {
  public:
-  // Runs before each box is shown, so that whatever the program gathered for display is on
-  // screen while the box waits (the box's own loop repaints the program's windows).
-  std::function<void()> beforeModal;
-
   // Text "File name not found!", caption "File stream Error", one OK button, no owner window.
   void fileNameNotFound(const std::string& path) override;
 };

@@ -78,9 +78,7 @@ class LongStringTest : public InformationWindowFixture {
     setFullLog(true);
     typeText(controls.folderEdit, pathOf(L"tree"));
     postClick(controls.fillButton);
-    // The log is empty until the scan ends; a message sent meanwhile waits for it.
-    waitFor("the scan to end", timeout,
-            [&] { return sendMessage(controls.logMemo, WM_GETTEXTLENGTH, 0, 0, timeout) > 0; });
+    waitForReport(timeout);
     const std::string log = logText();
     const std::string expected = totalLine(1) + description() + "\r\n" + reportLines(1, 0, 0, 0);
     EXPECT_EQ(log.size(), expected.size());

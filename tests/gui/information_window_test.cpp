@@ -199,6 +199,11 @@ TEST_F(InformationWindowTest, FileOfMoreThan513BytesEndsWithTheByteAt512) {
   expectCharMemoShows(info.charMemo, bytes);
   EXPECT_EQ(windowText(info.descriptionMemo),
             describedAs(pathOf(L"tree\\large.ogf"), "ОСВЕЩЕНИЕ") + "\r\n");
+  // Each memo opens at its first line, also the two dumps that do not fit.
+  for (HWND memo : {info.hexMemo, info.charMemo, info.descriptionMemo}) {
+    EXPECT_EQ(memoView(memo).firstVisible, 0);
+  }
+  EXPECT_GT(memoView(info.hexMemo).lineCount, memoView(info.hexMemo).visibleLines);
   // The dump memos show their last lines, where this file has letters rather than zeros.
   saveShownScreen(window, artefactFolder() / L"information-window.bmp");
   closeInformationWindow(window);

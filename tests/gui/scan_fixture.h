@@ -17,6 +17,8 @@ namespace grimlode::gui_test {
 
 // A selected row shows in the status bar at the next tick of a 1000 ms timer.
 inline constexpr milliseconds kTickWait{2500};
+// A scan of a test's small tree.
+inline constexpr milliseconds kScanWait{20000};
 
 // "Всего  найдено  N файлов" and its line end.
 inline std::string totalLine(int count) {
@@ -40,11 +42,54 @@ inline std::string describedAs(const std::string& path, const std::string& typeN
   return text;
 }
 
+// The .ogf files under `folder` (a path ending in a backslash) in the order the system lists
+// them, depth first, dot names left out: the order the found-files list must have.
+inline void listOgfFiles(const std::wstring& folder, std::vector<std::wstring>& found) {
+  WIN32_FIND_DATAW entry{};
+  HANDLE listing = FindFirstFileW((folder + L"*.*").c_str(), &entry);
+  if (listing == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name.empty() || name[0] == L'.') continue;
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      listOgfFiles(folder + name + L"\\", found);
+    } else if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".ogf") == 0) {
+      found.push_back(folder + name);
+    }
+  } while (FindNextFileW(listing, &entry));
+  FindClose(listing);
+}
+
 class ScanFixture : public GrimlodeTest {
  protected:
-  void scan(const std::string& folderText) {
+  // Types the folder, clicks "Заполнить спмсок" and waits for the report lines: the scan goes
+  // on after the click. An empty folder starts no scan.
+  void scan(const std::string& folderText, milliseconds timeout = kScanWait) {
     typeText(controls.folderEdit, folderText);
     click(controls.fillButton);
+    if (!folderText.empty()) waitForReport(timeout);
+  }
+  void waitForReport(milliseconds timeout = kScanWait) const {
+    // The whole text is read only once its length has held still between two looks: copying a
+    // long log while it grows would slow the program down.
+    LRESULT lastLength = -1;
+    waitFor("the scan's report lines in the log", timeout, [&] {
+      const LRESULT length = sendMessage(controls.logMemo, WM_GETTEXTLENGTH, 0, 0);
+      const bool settled = length == lastLength;
+      lastLength = length;
+      return settled && logEndsWithReport();
+    });
+  }
+  // The log ends with the last report line ("Неопределено N " and its line end). No other line
+  // of a log looks like it: descriptions end with their type or ">".
+  bool logEndsWithReport() const { return endsWithReport(logText()); }
+  static bool endsWithReport(const std::string& log) {
+    const std::string head = "\r\nНеопределено ";
+    const std::size_t start = log.rfind(head);
+    if (start == std::string::npos || log.size() < start + head.size() + 4) return false;
+    const std::string count = log.substr(start + head.size());
+    return count.size() >= 4 && count.compare(count.size() - 3, 3, " \r\n") == 0 &&
+           count.find_first_not_of("0123456789") == count.size() - 3;
   }
   // Clicks "Полный лог" when its state differs from `ticked`.
   void setFullLog(bool ticked) {

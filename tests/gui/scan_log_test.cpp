@@ -63,24 +63,6 @@ constexpr int kModels = 2, kContainers = 3, kLighting = 1, kUndefined = 2;
 const wchar_t* const kPassedOver[] = {L"tree\\notes.txt", L"tree\\.hidden.ogf",
                                       L"tree\\.dot folder\\x.ogf", L"tree\\sub\\near.ogfx"};
 
-// The .ogf files under `folder` (a path ending in a backslash) in the order the system lists
-// them, depth first, dot names left out: the order the found-files list must have.
-void listOgfFiles(const std::wstring& folder, std::vector<std::wstring>& found) {
-  WIN32_FIND_DATAW entry{};
-  HANDLE listing = FindFirstFileW((folder + L"*.*").c_str(), &entry);
-  if (listing == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = entry.cFileName;
-    if (name.empty() || name[0] == L'.') continue;
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      listOgfFiles(folder + name + L"\\", found);
-    } else if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".ogf") == 0) {
-      found.push_back(folder + name);
-    }
-  } while (FindNextFileW(listing, &entry));
-  FindClose(listing);
-}
-
 std::string rowOf(const std::string& path) {
   const std::string name = path.substr(path.find_last_of('\\') + 1);
   return name.substr(0, name.find_last_of('.'));
@@ -142,6 +124,20 @@ TEST_F(ScanLogTest, FullLogPutsEachDescriptionInListOrderBetweenTotalAndReport) 
     EXPECT_EQ(waitForStatus(listingOrder_[row]), listingOrder_[row]) << "row " << row;
   }
   saveShownScreen(mainWindow, artefactFolder() / L"main-window-full-log.bmp");
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+// A full log is longer than the memo: after the scan it shows its end, the report lines.
+TEST_F(ScanLogTest, AfterTheScanTheLogShowsItsLastLines) {
+  startMainWindow();
+  setFullLog(true);
+  scan(pathOf(L"tree"));
+  ASSERT_EQ(logText(), fullLog());
+  const MemoView view = memoView(controls.logMemo);
+  ASSERT_GT(view.lineCount, view.visibleLines) << "the log must not fit in the memo";
+  // The text ends with a line end: the last line is the empty one after the report.
+  EXPECT_TRUE(view.shows(view.lineCount - 1)) << "first visible line " << view.firstVisible;
+  EXPECT_TRUE(view.shows(view.lineCount - 2)) << "the last report line";
   EXPECT_EQ(closeProgram(), 0u);
 }
 

@@ -60,6 +60,23 @@ RECT rectInParentClient(HWND child) {
   return rect;
 }
 
+MemoView memoView(HWND memo) {
+  MemoView view;
+  view.firstVisible = static_cast<int>(sendMessage(memo, EM_GETFIRSTVISIBLELINE, 0, 0));
+  view.lineCount = static_cast<int>(sendMessage(memo, EM_GETLINECOUNT, 0, 0));
+  // The line height from the places of the first characters of two lines in view.
+  const auto topOf = [&](int line) {
+    const LRESULT index = sendMessage(memo, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    return static_cast<short>(HIWORD(sendMessage(memo, EM_POSFROMCHAR, index, 0)));
+  };
+  const int line = view.firstVisible + 1 < view.lineCount ? view.firstVisible : 0;
+  const int lineHeight = view.lineCount > 1 ? topOf(line + 1) - topOf(line) : 0;
+  RECT client{};
+  GetClientRect(memo, &client);
+  view.visibleLines = lineHeight > 0 ? heightOf(client) / lineHeight : 1;
+  return view;
+}
+
 int widthOf(const RECT& rect) { return rect.right - rect.left; }
 int heightOf(const RECT& rect) { return rect.bottom - rect.top; }
 

@@ -43,6 +43,19 @@ std::vector<ControlInfo> childControls(HWND parent);
 // The window that has the keyboard focus in the given GUI thread, or null.
 HWND focusedWindow(DWORD threadId);
 
+// What a multi-line edit shows: its first visible line, its line count and how many lines fit
+// in it (wrapped lines count as the edit counts them).
+struct MemoView {
+  int firstVisible = 0;
+  int lineCount = 0;
+  int visibleLines = 0;
+  // Whether line `index` is in view.
+  bool shows(int index) const {
+    return index >= firstVisible && index < firstVisible + visibleLines;
+  }
+};
+MemoView memoView(HWND memo);
+
 // List box rows and the current row.
 int listBoxCount(HWND listBox);
 std::string listBoxRow(HWND listBox, int row);

@@ -1,0 +1,33 @@
+// Shows the log of a scan in the log memo in portions short enough for the window to keep
+// answering: an edit control lays out every line it takes (under Wine some tens of
+// microseconds a line, so a full log of 100,000 files would block the window for most of a
+// minute in one step). The portion size follows the time the last portions took.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "ui/memo.h"
+
+namespace grimlode {
+
+class LogFeed {
+ public:
+  explicit LogFeed(ui::Memo& memo) : memo_(memo) {}
+
+  // How much text the next portion should hold (bytes of UTF-8).
+  std::size_t portionBytes() const { return portionBytes_; }
+  // Appends the text at the end of the memo, the view staying where it is (painting the last
+  // lines of a long text is slow under Wine), and learns from the time it took.
+  void show(std::string_view text);
+  // Shows the last lines: at the end of the log, and while a notice's box is open.
+  void showEnd() { memo_.scrollToEnd(); }
+  ui::Memo::View view() const { return memo_.view(); }
+  void restoreView(const ui::Memo::View& view) { memo_.restoreView(view); }
+
+ private:
+  ui::Memo& memo_;
+  std::size_t portionBytes_ = 64 * 1024;
+};
+
+}  // namespace grimlode

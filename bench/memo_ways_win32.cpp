@@ -1,0 +1,250 @@
+// Times ways of putting a long log into an edit control like the log memo (430 x 240, multi-line,
+// no scroll bars, wrapping, the program's font), in a window of this program: the whole time, and
+// the longest step during which the window thread takes no message.
+//   bench_memo_ways.exe LOG_FILE WAY [LINES_PER_STEP]
+// LOG_FILE holds the log as UTF-8 (LF or CR LF line ends). WAY is one of:
+//   set          one WM_SETTEXT while the memo is shown
+//   set-hidden   one WM_SETTEXT while the memo is hidden, then shown
+//   append       EM_REPLACESEL at the end, LINES_PER_STEP lines at a time
+//   append-noredraw  the same with WM_SETREDRAW off around each step
+//   append-hidden    the same while the memo is hidden, then shown
+//   probe        sets all but the last LINES_PER_STEP * 10 lines in one step, then appends ten
+//                steps and prints the CPU time of each part of an append at that size
+//   probe-top    the same, the view kept at the first lines (drawing off during an append,
+//                then back to the top): painting the last lines of a long text is slow
+//   rich-set     one WM_SETTEXT into a RichEdit 2.0 control of the same size and styles
+//   rich-append  EM_REPLACESEL into that RichEdit control, LINES_PER_STEP lines at a time
+// A way with the suffix "-wb" gives the edit a word-break procedure that breaks at blanks, as
+// the classic default one does, instead of the system's, which under Wine analyses the whole
+// text anew after every change of it.
+// Prints "way=... total_ms=... longest_step_ms=... steps=... chars=...".
+#include <windows.h>
+// After windows.h, which it needs.
+#include <richedit.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "memo_twin.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// CPU time of this thread (user and kernel), in milliseconds: on a busy machine it says more
+// about the cost of a step than the wall-clock time.
+double threadCpuMs() {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
+}
+
+std::wstring readLog(const wchar_t* path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  std::string text = bytes.str();
+  std::string crlf;
+  crlf.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) crlf += '\r';
+    crlf += text[i];
+  }
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, crlf.data(), static_cast<int>(crlf.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, crlf.data(), static_cast<int>(crlf.size()), wide.data(), length);
+  return wide;
+}
+
+// Where the `count` lines that start at `from` end.
+std::size_t afterLines(const std::wstring& text, std::size_t from, std::size_t count) {
+  for (std::size_t lines = 0; lines < count && from < text.size(); ++lines) {
+    const std::size_t end = text.find(L'\n', from);
+    from = end == std::wstring::npos ? text.size() : end + 1;
+  }
+  return from;
+}
+
+// Takes the waiting messages, as the window thread would between two steps.
+void takeMessages() {
+  MSG message{};
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// Words are runs of non-blanks; a line may break after a blank.
+int CALLBACK breakAtBlanks(LPWSTR text, int index, int count, int action) {
+  const auto blank = [&](int i) { return text[i] == L' ' || text[i] == L'\t'; };
+  switch (action) {
+    case WB_LEFT:
+      if (index > 0) --index;
+      while (index > 0 && blank(index)) --index;
+      while (index > 0 && !blank(index - 1)) --index;
+      return index;
+    case WB_RIGHT:
+      while (index < count && !blank(index)) ++index;
+      while (index < count && blank(index)) ++index;
+      return index;
+    case WB_ISDELIMITER:
+      return index < count && blank(index) ? TRUE : FALSE;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: bench_memo_ways LOG_FILE WAY [LINES_PER_STEP]\n");
+    return 2;
+  }
+  const std::wstring text = readLog(argv[1]);
+  std::wstring way = argv[2];
+  const bool ownWordBreak = way.size() > 3 && way.substr(way.size() - 3) == L"-wb";
+  if (ownWordBreak) way.resize(way.size() - 3);
+  const std::size_t linesPerStep = argc > 3 ? std::wcstoul(argv[3], nullptr, 10) : 2000;
+  const bool rich = way.rfind(L"rich", 0) == 0;
+  if (rich && !LoadLibraryW(L"riched20.dll")) {
+    std::fprintf(stderr, "no riched20.dll\n");
+    return 1;
+  }
+
+  const MemoTwin twin(rich ? L"RichEdit20W" : L"EDIT");
+  const HWND frame = twin.frame;
+  const HWND memo = twin.memo;
+  SendMessageW(memo, rich ? EM_EXLIMITTEXT : EM_SETLIMITTEXT, 0, rich ? 0x7FFFFFFE : 0);
+  if (ownWordBreak)
+    SendMessageW(memo, EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&breakAtBlanks));
+  UpdateWindow(frame);
+  takeMessages();
+
+  double longest = 0, longestCpu = 0;
+  std::size_t steps = 0;
+  auto step = [&](auto&& action) {
+    const auto start = Clock::now();
+    const double cpu = threadCpuMs();
+    action();
+    longest = std::max(longest, msBetween(start, Clock::now()));
+    longestCpu = std::max(longestCpu, threadCpuMs() - cpu);
+    ++steps;
+    takeMessages();
+  };
+  const auto start = Clock::now();
+  const double startCpu = threadCpuMs();
+  if (way == L"set" || way == L"rich-set") {
+    step([&] { SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); });
+    step([&] { UpdateWindow(frame); });
+  } else if (way == L"set-hidden") {
+    step([&] { ShowWindow(memo, SW_HIDE); });
+    step([&] { SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); });
+    step([&] { ShowWindow(memo, SW_SHOW); });
+    step([&] { UpdateWindow(frame); });
+  } else if (way == L"probe" || way == L"probe-top") {
+    const bool keepTop = way == L"probe-top";
+    std::size_t cut = text.size();
+    for (std::size_t lines = 0; lines < linesPerStep * 10 && cut > 0; ++lines) {
+      cut = text.rfind(L'\n', cut - 1);
+      if (cut == std::wstring::npos) cut = 0;
+    }
+    if (cut > 0) ++cut;
+    const std::wstring head = text.substr(0, cut);
+    step([&] { SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(head.c_str())); });
+    std::size_t from = cut;
+    double parts[4] = {0, 0, 0, 0};
+    int appends = 0;
+    while (from < text.size()) {
+      const std::size_t to = afterLines(text, from, linesPerStep);
+      const std::wstring chunk = text.substr(from, to - from);
+      double t = threadCpuMs();
+      if (keepTop) SendMessageW(memo, WM_SETREDRAW, FALSE, 0);
+      const LRESULT end = SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0);
+      parts[0] += threadCpuMs() - t;
+      t = threadCpuMs();
+      SendMessageW(memo, EM_SETSEL, static_cast<WPARAM>(end), end);
+      parts[1] += threadCpuMs() - t;
+      t = threadCpuMs();
+      SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(chunk.c_str()));
+      parts[2] += threadCpuMs() - t;
+      t = threadCpuMs();
+      if (keepTop) {
+        SendMessageW(memo, EM_SETSEL, 0, 0);
+        SendMessageW(memo, EM_SCROLLCARET, 0, 0);
+        SendMessageW(memo, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(memo, nullptr, TRUE);
+      }
+      UpdateWindow(frame);
+      parts[3] += threadCpuMs() - t;
+      ++appends;
+      takeMessages();
+      from = to;
+    }
+    std::printf("per_append_cpu_ms: gettextlength=%.1f setsel=%.1f replacesel=%.1f paint=%.1f ",
+                parts[0] / appends, parts[1] / appends, parts[2] / appends, parts[3] / appends);
+  } else if (way == L"append" || way == L"append-noredraw" || way == L"append-hidden" ||
+             way == L"rich-append") {
+    const bool noRedraw = way == L"append-noredraw";
+    const bool hidden = way == L"append-hidden";
+    if (hidden) step([&] { ShowWindow(memo, SW_HIDE); });
+    std::size_t from = 0;
+    // CPU time of the steps in the first and in the last tenth of the text: does a step's cost
+    // grow with the text before it?
+    double earlyCpu = 0, lateCpu = 0;
+    std::size_t earlySteps = 0, lateSteps = 0;
+    while (from < text.size()) {
+      const std::size_t to = afterLines(text, from, linesPerStep);
+      const std::wstring chunk = text.substr(from, to - from);
+      const double stepCpu = threadCpuMs();
+      step([&] {
+        if (noRedraw) SendMessageW(memo, WM_SETREDRAW, FALSE, 0);
+        const LRESULT end = SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0);
+        SendMessageW(memo, EM_SETSEL, static_cast<WPARAM>(end), end);
+        SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(chunk.c_str()));
+        if (noRedraw) {
+          SendMessageW(memo, WM_SETREDRAW, TRUE, 0);
+          InvalidateRect(memo, nullptr, TRUE);
+        }
+        UpdateWindow(memo);
+      });
+      const double spent = threadCpuMs() - stepCpu;
+      if (to <= text.size() / 10) {
+        earlyCpu += spent;
+        ++earlySteps;
+      } else if (from >= text.size() * 9 / 10) {
+        lateCpu += spent;
+        ++lateSteps;
+      }
+      from = to;
+    }
+    if (hidden) step([&] { ShowWindow(memo, SW_SHOW); });
+    std::printf("cpu_per_step_first_tenth_ms=%.1f cpu_per_step_last_tenth_ms=%.1f ",
+                earlySteps ? earlyCpu / static_cast<double>(earlySteps) : 0.0,
+                lateSteps ? lateCpu / static_cast<double>(lateSteps) : 0.0);
+  } else {
+    std::fprintf(stderr, "unknown way\n");
+    return 2;
+  }
+  const double total = msBetween(start, Clock::now());
+  const double totalCpu = threadCpuMs() - startCpu;
+  const auto shown = static_cast<std::size_t>(SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0));
+  std::printf(
+      "way=%ls%ls lines_per_step=%zu total_ms=%.1f cpu_ms=%.1f longest_step_ms=%.1f "
+      "longest_step_cpu_ms=%.1f steps=%zu chars=%zu shown=%zu\n",
+      way.c_str(), ownWordBreak ? L"-wb" : L"", linesPerStep, total, totalCpu, longest, longestCpu,
+      steps, text.size(), shown);
+  return 0;
+}
