@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,17 +27,22 @@ class Form {
   Form& operator=(const Form&) = delete;
   ~Form();
 
-  // Creates the hidden window; `outer` is the screen place and outer size, frame included.
+  // Creates the hidden window; `outer` is the screen place and outer size, frame included, at
+  // 96 DPI: the window gets it scaled to its DPI.
   void create(Rect outer, std::string_view caption, DWORD style = WS_OVERLAPPEDWINDOW);
   HWND handle() const { return window_.get(); }
   bool exists() const { return static_cast<bool>(window_); }
   bool isMainForm() const;
+  // The DPI the window is laid out for.
+  int dpi() const { return dpi_; }
 
   void setCaption(std::string_view caption);
   std::string caption() const;
   // Loads the icon resource in the two sizes the caption and the taskbar use.
   void setIcon(const wchar_t* resourceName);
-  // Also the default font of the controls created afterwards.
+  // The font of the window's texts, also of every control without a font of its own. Before
+  // the window first shows, it is chosen again so that the controls' texts fit (see
+  // chooseTextFont).
   void setFont(const FontSpec& settings);
   HFONT font() const { return font_.get(); }
   void setBackground(COLORREF color);
@@ -73,13 +79,21 @@ class Form {
 
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Lays the window and its controls out for `dpi` in the outer place `outer` (pixels).
+  void applyDpi(int dpi, const RECT& outer);
+  // Chooses the text font at the current DPI for the controls' texts and applies it.
+  void fitTextFont();
+  bool controlTextsFit(HDC dc) const;
   void closeRequested();
   void focusFirstOrRemembered();
   void windowGone();
   Control* controlOf(HWND window) const;
 
   WindowHandle window_;
+  int dpi_ = kLayoutDpi;
+  std::optional<FontSpec> fontSpec_;
   FontHandle font_;
+  bool textFontFitted_ = false;
   IconHandle bigIcon_;
   IconHandle smallIcon_;
   std::optional<COLORREF> background_;

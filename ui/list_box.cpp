@@ -4,6 +4,7 @@
 
 #include "platform/win32/utf16.h"
 #include "ui/events.h"
+#include "ui/form.h"
 
 namespace grimlode::ui {
 
@@ -67,7 +68,15 @@ void ListBox::setRedraw(bool on) {
 }
 
 void ListBox::setHorizontalExtent(int pixels) {
-  if (exists()) SendMessageW(handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(pixels), 0);
+  horizontalExtent_ = pixels;
+  if (!exists()) return;
+  const int scaled = scaleToDpi(pixels, parent()->dpi());
+  SendMessageW(handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scaled), 0);
+}
+
+void ListBox::layoutForDpi(int dpi) {
+  Control::layoutForDpi(dpi);
+  setHorizontalExtent(horizontalExtent_);
 }
 
 LRESULT CALLBACK ListBox::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

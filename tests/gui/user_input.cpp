@@ -6,36 +6,12 @@
 #include <string>
 
 #include "polling.h"
+#include "remote_memory.h"
 #include "wide_text.h"
 #include "window_reader.h"
 
 namespace grimlode::gui_test {
 namespace {
-
-// Memory in another process, released when the owner goes.
-class RemoteMemory {
- public:
-  RemoteMemory(HANDLE process, size_t size)
-      : process_(process),
-        address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
-    if (address_ == nullptr) throw DriverError("cannot allocate memory in the program");
-  }
-  RemoteMemory(const RemoteMemory&) = delete;
-  RemoteMemory& operator=(const RemoteMemory&) = delete;
-  ~RemoteMemory() { VirtualFreeEx(process_, address_, 0, MEM_RELEASE); }
-
-  void write(const void* data, size_t size) {
-    SIZE_T written = 0;
-    if (!WriteProcessMemory(process_, address_, data, size, &written) || written != size) {
-      throw DriverError("cannot write into the program's memory");
-    }
-  }
-  void* address() const { return address_; }
-
- private:
-  HANDLE process_;
-  void* address_;
-};
 
 void sendKey(WORD key, bool up) {
   INPUT input{};
