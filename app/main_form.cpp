@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include "analysis/statistics_run.h"
+#include "core/dropped_item.h"
 #include "core/folder_scan.h"
 #include "core/shown_text.h"
 
@@ -38,6 +39,8 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
   MainForm.onCloseQuery = [this] { return onCloseQuery() == 0; };
   FolderEdit.onChange = [this](const std::string& text) { SavedFolder.setText(text); };
   BrowseButton.onClick = [this] { onBrowseClicked(); };
+  MainForm.onDrop = [this](const ui::DroppedItem& item) { onItemDropped(item); };
+  MainForm.acceptDrops();
   FillButton.onClick = [this] { onFillClicked(); };
   FileListBox.onDoubleClick = [this] { onListDoubleClick(); };
   SelectionTimer.onTick = [this] { onSelectionTick(); };
@@ -60,6 +63,11 @@ void TClassMainForm_8B3AC3C::onBrowseClicked() {
   if (std::optional<std::string> folder = FolderBrowse.browse(MainForm)) {
     SavedFolder.setText(*folder);
   }
+  refreshFolderEdit();
+}
+
+void TClassMainForm_8B3AC3C::onItemDropped(const ui::DroppedItem& item) {
+  SavedFolder.setText(folderOfDroppedItem(item.path, item.isFolder));
   refreshFolderEdit();
 }
 

@@ -77,6 +77,9 @@ class TClassMainForm_8B3AC3C {
   int onCloseQuery();
   // "Выбор ": choose a folder, then refresh the folder edit.
   void onBrowseClicked();
+  // A folder dropped on the window, or a dropped file's folder, is chosen as "Выбор " chooses
+  // one; nothing is scanned or opened.
+  void onItemDropped(const ui::DroppedItem& item);
   // "Заполнить спмсок": empty the log and both lists, scan the folder of the edit, then run
   // the statistics over what was found.
   void onFillClicked();

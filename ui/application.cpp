@@ -1,6 +1,6 @@
 #include "ui/application.h"
 
-#include <objbase.h>
+#include <ole2.h>
 
 #include <algorithm>
 #include <vector>
@@ -83,11 +83,11 @@ void destroyAllWindows() {
   }
 }
 
-ComApartment::ComApartment()
-    : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+// OLE rather than plain COM: drag and drop needs it; it is COM's single-threaded apartment too.
+ComApartment::ComApartment() : initialised_(SUCCEEDED(OleInitialize(nullptr))) {}
 
 ComApartment::~ComApartment() {
-  if (initialised_) CoUninitialize();
+  if (initialised_) OleUninitialize();
 }
 
 }  // namespace grimlode::ui

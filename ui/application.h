@@ -20,7 +20,7 @@ void destroyAllWindows();
 // Handles one message as every loop of the program does (Tab moves, then dispatch).
 void processMessage(MSG& message);
 
-// COM for the folder browser, for the life of the object.
+// COM for the folder browser and OLE for drag and drop, for the life of the object.
 class ComApartment {
  public:
   ComApartment();

@@ -39,6 +39,7 @@ HICON loadIcon(const wchar_t* resourceName, int sizeMetric) {
 Form::Form() { detail::registerForm(*this); }
 
 Form::~Form() {
+  stopAcceptingDrops();
   detail::unregisterForm(*this);
   for (Control* control : controls_) control->formGone();
   for (auto& [id, timer] : timers_) timer->formGone();
@@ -129,6 +130,19 @@ void Form::setBackground(COLORREF color) {
   background_ = color;
   backgroundBrush_.reset(CreateSolidBrush(color));
   if (exists()) InvalidateRect(handle(), nullptr, TRUE);
+}
+
+void Form::acceptDrops() {
+  if (!exists() || dropTarget_ != nullptr) return;
+  dropTarget_ =
+      DropTarget::registerFor(handle(), [this](const DroppedItem& item) { deliver(onDrop, item); });
+}
+
+void Form::stopAcceptingDrops() {
+  if (dropTarget_ == nullptr) return;
+  dropTarget_->revoke();
+  dropTarget_->Release();
+  dropTarget_ = nullptr;
 }
 
 void Form::growBy(int pixels) {
@@ -341,6 +355,10 @@ LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       closeRequested();
       return 0;
+    case WM_DESTROY:
+      // The system keeps a registered drop target until it is revoked, while the window exists.
+      stopAcceptingDrops();
+      break;
     case WM_DPICHANGED:
       // The window moved to a monitor with another DPI: the system suggests the place.
       applyDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/control.h"
+#include "ui/drop_target.h"
 #include "ui/font.h"
 #include "ui/handles.h"
 
@@ -60,6 +61,10 @@ class Form {
   void enableTabNavigation() { tabNavigation_ = true; }
   bool moveFocus(bool backwards);
 
+  // Takes files and folders dropped on the window from now on; onDrop gets the first item.
+  void acceptDrops();
+  std::function<void(const DroppedItem& item)> onDrop;
+
   // Fired once when the program starts running.
   std::function<void()> onStart;
   // Asked when the user closes the window; false refuses the close.
@@ -87,6 +92,7 @@ class Form {
   void closeRequested();
   void focusFirstOrRemembered();
   void windowGone();
+  void stopAcceptingDrops();
   Control* controlOf(HWND window) const;
 
   WindowHandle window_;
@@ -103,6 +109,7 @@ class Form {
   UINT_PTR nextTimerId_ = 1;
   HWND rememberedFocus_ = nullptr;
   bool tabNavigation_ = false;
+  DropTarget* dropTarget_ = nullptr;  // one reference of ours while registered
   bool modalLoopRunning_ = false;
 };
 
