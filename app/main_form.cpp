@@ -43,6 +43,8 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
   MainForm.acceptDrops();
   FillButton.onClick = [this] { onFillClicked(); };
   FileListBox.onDoubleClick = [this] { onListDoubleClick(); };
+  FileListBox.onEnterKey = [this] { onListDoubleClick(); };
+  FileListBox.onCopyKey = [this] { onListCopy(); };
   SelectionTimer.onTick = [this] { onSelectionTick(); };
   SelectionTimer.start(MainForm, 1000);
 
@@ -114,11 +116,19 @@ void TClassMainForm_8B3AC3C::showPendingOutput() {
   pendingLog_.clear();
 }
 
-void TClassMainForm_8B3AC3C::onListDoubleClick() {
+std::optional<std::string> TClassMainForm_8B3AC3C::currentRowPath() const {
   const int row = FileListBox.currentRow();
-  if (row < 0 || static_cast<std::size_t>(row) >= FoundFiles.size()) return;
-  const std::string path = FoundFiles[static_cast<std::size_t>(row)];
-  InfoWindowBlock->doOpen(path);
+  if (row < 0 || static_cast<std::size_t>(row) >= FoundFiles.size()) return std::nullopt;
+  return FoundFiles[static_cast<std::size_t>(row)];
+}
+
+void TClassMainForm_8B3AC3C::onListDoubleClick() {
+  if (const std::optional<std::string> path = currentRowPath()) InfoWindowBlock->doOpen(*path);
+}
+
+void TClassMainForm_8B3AC3C::onListCopy() {
+  if (const std::optional<std::string> path = currentRowPath())
+    ui::copyToClipboard(MainForm, *path);
 }
 
 void TClassMainForm_8B3AC3C::onSelectionTick() {

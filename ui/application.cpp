@@ -32,6 +32,13 @@ bool handleNavigation(const MSG& message) {
   return form->moveFocus((GetKeyState(VK_SHIFT) & 0x8000) != 0);
 }
 
+// Esc in a form that handles it goes to the form, not to the control with the focus.
+bool handleEscape(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE) return false;
+  Form* form = Form::fromHandle(GetAncestor(message.hwnd, GA_ROOT));
+  return form != nullptr && form->escapePressed();
+}
+
 BOOL CALLBACK collectWindow(HWND window, LPARAM windows) {
   reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
   return TRUE;
@@ -64,7 +71,7 @@ void runStartList() {
 }
 
 void processMessage(MSG& message) {
-  if (handleNavigation(message)) return;
+  if (handleNavigation(message) || handleEscape(message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
 }

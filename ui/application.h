@@ -17,7 +17,7 @@ void runStartList();
 void runMessageLoop();
 // Destroys every window of the program that still exists.
 void destroyAllWindows();
-// Handles one message as every loop of the program does (Tab moves, then dispatch).
+// Handles one message as every loop of the program does (Tab moves, Esc, then dispatch).
 void processMessage(MSG& message);
 
 // COM for the folder browser and OLE for drag and drop, for the life of the object.

@@ -132,6 +132,16 @@ void Form::setBackground(COLORREF color) {
   if (exists()) InvalidateRect(handle(), nullptr, TRUE);
 }
 
+void Form::close() {
+  if (exists()) SendMessageW(handle(), WM_CLOSE, 0, 0);
+}
+
+bool Form::escapePressed() {
+  if (!onEscapeKey) return false;
+  deliver(onEscapeKey);
+  return true;
+}
+
 void Form::acceptDrops() {
   if (!exists() || dropTarget_ != nullptr) return;
   dropTarget_ =

@@ -61,6 +61,13 @@ class Form {
   void enableTabNavigation() { tabNavigation_ = true; }
   bool moveFocus(bool backwards);
 
+  // Closes the window as its close box does.
+  void close();
+  // Esc pressed in the window, whichever control has the focus; when set, Esc reaches no control.
+  std::function<void()> onEscapeKey;
+  // Handles Esc for the window: false when it has no handler.
+  bool escapePressed();
+
   // Takes files and folders dropped on the window from now on; onDrop gets the first item.
   void acceptDrops();
   std::function<void(const DroppedItem& item)> onDrop;

@@ -7,6 +7,10 @@
 #include "ui/form.h"
 
 namespace grimlode::ui {
+namespace {
+// The character Ctrl+C types.
+constexpr WPARAM kCtrlC = 0x03;
+}  // namespace
 
 ListBox::~ListBox() {
   if (originalProc_ && exists()) {
@@ -83,6 +87,16 @@ LRESULT CALLBACK ListBox::windowProc(HWND window, UINT message, WPARAM wParam, L
   auto* self = reinterpret_cast<ListBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!self) return DefWindowProcW(window, message, wParam, lParam);
   const WNDPROC original = self->originalProc_;
+  if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+    deliver(self->onEnterKey);
+    return 0;
+  }
+  if (message == WM_KEYDOWN && wParam == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+    deliver(self->onCopyKey);
+    return 0;
+  }
+  // The characters of Enter and Ctrl+C would start the list's search by first letter.
+  if (message == WM_CHAR && (wParam == L'\r' || wParam == kCtrlC)) return 0;
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);

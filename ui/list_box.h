@@ -26,6 +26,9 @@ class ListBox : public Control {
 
   // A double click with any mouse button.
   std::function<void()> onDoubleClick;
+  // Enter, and Ctrl+C, while the list has the focus.
+  std::function<void()> onEnterKey;
+  std::function<void()> onCopyKey;
 
  private:
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <iterator>
 #include <string>
 
 #include "polling.h"
@@ -41,14 +42,26 @@ void postClick(HWND button) {
 }
 
 void pressTab(HWND window, bool backwards) {
-  SetForegroundWindow(window);
-  if (!pollUntil(milliseconds{2000}, [&] { return GetForegroundWindow() == window; })) {
-    throw DriverError("the main window does not come to the foreground");
+  if (backwards) {
+    pressKey(window, VK_TAB, {VK_SHIFT});
+  } else {
+    pressKey(window, VK_TAB);
   }
-  if (backwards) sendKey(VK_SHIFT, false);
-  sendKey(VK_TAB, false);
-  sendKey(VK_TAB, true);
-  if (backwards) sendKey(VK_SHIFT, true);
+}
+
+void pressKey(HWND window, WORD key, std::initializer_list<WORD> modifiers) {
+  if (window != nullptr) {
+    SetForegroundWindow(window);
+    if (!pollUntil(milliseconds{2000}, [&] { return GetForegroundWindow() == window; })) {
+      throw DriverError("the window does not come to the foreground");
+    }
+  }
+  for (WORD modifier : modifiers) sendKey(modifier, false);
+  sendKey(key, false);
+  sendKey(key, true);
+  for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier) {
+    sendKey(*modifier, true);
+  }
 }
 
 void selectRow(HWND listBox, int row) {
@@ -57,13 +70,28 @@ void selectRow(HWND listBox, int row) {
   }
 }
 
-void doubleClickRow(HWND listBox, int row) {
+namespace {
+// The middle of a row, in the list's client coordinates.
+LPARAM rowPoint(HWND listBox, int row) {
   RECT item{};
   if (sendMessage(listBox, LB_GETITEMRECT, static_cast<WPARAM>(row),
                   reinterpret_cast<LPARAM>(&item)) == LB_ERR) {
     throw DriverError("list box has no row " + std::to_string(row));
   }
-  const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  return MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+}
+}  // namespace
+
+void clickRow(HWND listBox, int row) {
+  const LPARAM point = rowPoint(listBox, row);
+  PostMessageW(listBox, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  PostMessageW(listBox, WM_LBUTTONUP, 0, point);
+  waitFor("the click on row " + std::to_string(row), milliseconds{2000},
+          [&] { return sendMessage(listBox, LB_GETCURSEL, 0, 0) == row; });
+}
+
+void doubleClickRow(HWND listBox, int row) {
+  const LPARAM point = rowPoint(listBox, row);
   PostMessageW(listBox, WM_LBUTTONDOWN, MK_LBUTTON, point);
   PostMessageW(listBox, WM_LBUTTONUP, 0, point);
   PostMessageW(listBox, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
