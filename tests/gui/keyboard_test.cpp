@@ -15,11 +15,16 @@ namespace {
 
 using grimlode::testing::OgfBuilder;
 
-// Unicode text on the clipboard, or nothing when it holds none.
-std::optional<std::wstring> clipboardText() {
+// Waits while the program holds the clipboard open.
+void openClipboard() {
   if (!pollUntil(milliseconds{2000}, [] { return OpenClipboard(nullptr) != FALSE; })) {
     throw DriverError("the clipboard stays open");
   }
+}
+
+// Unicode text on the clipboard, or nothing when it holds none.
+std::optional<std::wstring> clipboardText() {
+  openClipboard();
   std::optional<std::wstring> text;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
     text = static_cast<const wchar_t*>(GlobalLock(data));
@@ -30,9 +35,7 @@ std::optional<std::wstring> clipboardText() {
 }
 
 void setClipboardText(const std::wstring& text) {
-  if (!pollUntil(milliseconds{2000}, [] { return OpenClipboard(nullptr) != FALSE; })) {
-    throw DriverError("the clipboard stays open");
-  }
+  openClipboard();
   EmptyClipboard();
   const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
