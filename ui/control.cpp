@@ -1,5 +1,7 @@
 #include "ui/control.h"
 
+#include <utility>
+
 #include "platform/win32/utf16.h"
 #include "ui/dpi.h"
 #include "ui/form.h"
@@ -20,8 +22,7 @@ void Control::createWindow(Form& parent, const wchar_t* className, DWORD style, 
                                 scaled.width, scaled.height, parent.handle(), nullptr,
                                 GetModuleHandleW(nullptr), nullptr));
   parent.adopt(*this);
-  if (fontSpec_) font_ = createFont(*fontSpec_, parent.dpi());
-  applyFont();
+  refreshFont(parent.dpi());
 }
 
 std::string Control::text() const {
@@ -53,9 +54,7 @@ bool Control::enabled() const { return exists() && IsWindowEnabled(handle()) != 
 void Control::setFont(const FontSpec& settings) {
   fontSpec_ = settings;
   // Before the window exists, creating it makes the font at the form's DPI.
-  if (!exists()) return;
-  font_ = createFont(settings, parent_->dpi());
-  applyFont();
+  if (exists()) refreshFont(parent_->dpi());
 }
 
 void Control::placeForDpi(int dpi) {
@@ -66,7 +65,9 @@ void Control::placeForDpi(int dpi) {
 }
 
 void Control::refreshFont(int dpi) {
-  if (fontSpec_) font_ = createFont(*fontSpec_, dpi);
+  // The window gives the old font up before it is freed, at the end.
+  FontHandle previous =
+      fontSpec_ ? std::exchange(font_, createFont(*fontSpec_, dpi)) : FontHandle();
   applyFont();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/form.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/utf16.h"
 #include "ui/application.h"
@@ -107,7 +108,9 @@ void Form::setFont(const FontSpec& settings) {
 void Form::fitTextFont() {
   textFontFitted_ = true;
   if (!fontSpec_) return;
-  font_ = chooseTextFont(*fontSpec_, dpi_, [this](HDC dc) { return controlTextsFit(dc); });
+  // The controls give the old font up before it is freed, at the end.
+  FontHandle previous = std::exchange(
+      font_, chooseTextFont(*fontSpec_, dpi_, [this](HDC dc) { return controlTextsFit(dc); }));
   if (exists()) SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   for (Control* control : controls_) control->layoutForDpi(dpi_);
 }
