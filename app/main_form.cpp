@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "core/dropped_item.h"
 #include "core/folder_scan.h"
 #include "ui/application.h"
 
@@ -49,11 +50,15 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
 
   MainForm.onStart = [this] { onStart(); };
   MainForm.onCloseQuery = [this] { return onCloseQuery() == 0; };
-  MainForm.onEscape = [this] { onEscape(); };
+  MainForm.onEscapeKey = [this] { onEscape(); };
   FolderEdit.onChange = [this](const std::string& text) { SavedFolder.setText(text); };
   BrowseButton.onClick = [this] { onBrowseClicked(); };
+  MainForm.onDrop = [this](const ui::DroppedItem& item) { onItemDropped(item); };
+  MainForm.acceptDrops();
   FillButton.onClick = [this] { onFillClicked(); };
   FileListBox.onDoubleClick = [this] { onListDoubleClick(); };
+  FileListBox.onEnterKey = [this] { onListDoubleClick(); };
+  FileListBox.onCopyKey = [this] { onListCopy(); };
   SelectionTimer.onTick = [this] { onSelectionTick(); };
   SelectionTimer.start(MainForm, 1000);
   // Read by the scan for every file: a tick during a scan counts from its next file on.
@@ -79,6 +84,11 @@ void TClassMainForm_8B3AC3C::onBrowseClicked() {
   if (std::optional<std::string> folder = FolderBrowse.browse(MainForm)) {
     SavedFolder.setText(*folder);
   }
+  refreshFolderEdit();
+}
+
+void TClassMainForm_8B3AC3C::onItemDropped(const ui::DroppedItem& item) {
+  SavedFolder.setText(folderOfDroppedItem(item.path, item.isFolder));
   refreshFolderEdit();
 }
 
@@ -149,11 +159,19 @@ void TClassMainForm_8B3AC3C::scanEnded() {
   progressShown_ = false;
 }
 
-void TClassMainForm_8B3AC3C::onListDoubleClick() {
+std::optional<std::string> TClassMainForm_8B3AC3C::currentRowPath() const {
   const int row = FileListBox.currentRow();
-  if (row < 0 || static_cast<std::size_t>(row) >= FoundFiles.size()) return;
-  const std::string path = FoundFiles[static_cast<std::size_t>(row)];
-  InfoWindowBlock->doOpen(path);
+  if (row < 0 || static_cast<std::size_t>(row) >= FoundFiles.size()) return std::nullopt;
+  return FoundFiles[static_cast<std::size_t>(row)];
+}
+
+void TClassMainForm_8B3AC3C::onListDoubleClick() {
+  if (const std::optional<std::string> path = currentRowPath()) InfoWindowBlock->doOpen(*path);
+}
+
+void TClassMainForm_8B3AC3C::onListCopy() {
+  if (const std::optional<std::string> path = currentRowPath())
+    ui::copyToClipboard(MainForm, *path);
 }
 
 void TClassMainForm_8B3AC3C::onSelectionTick() {

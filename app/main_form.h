@@ -18,6 +18,7 @@
 #include "platform/win32/win32_services.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
+#include "ui/clipboard.h"
 #include "ui/dialogs.h"
 #include "ui/edit.h"
 #include "ui/form.h"
@@ -93,13 +94,19 @@ class TClassMainForm_8B3AC3C {
   int onCloseQuery();
   // "Выбор ": choose a folder, then refresh the folder edit.
   void onBrowseClicked();
+  // A folder dropped on the window, or a dropped file's folder, is chosen as "Выбор " chooses
+  // one; nothing is scanned or opened.
+  void onItemDropped(const ui::DroppedItem& item);
   // "Заполнить спмсок": empty the log and both lists, then start a scan of the folder of the
   // edit (a running one stops): the walk, then the statistics run over what was found.
   void onFillClicked();
   // Esc: a running scan stops, writing what it counted so far.
   void onEscape();
-  // Double click on the file list: open the current row's file in the information window.
+  // Double click on the file list, or Enter on it: open the current row's file in the
+  // information window.
   void onListDoubleClick();
+  // Ctrl+C on the file list: the current row's full path to the clipboard.
+  void onListCopy();
   // Every 1000 ms: show the full path of a newly selected row in the status bar.
   void onSelectionTick();
 
@@ -120,6 +127,8 @@ class TClassMainForm_8B3AC3C {
 
   // The folder edit takes line 0 of SavedFolder, or the last one seen when there is none.
   void refreshFolderEdit();
+  // The found-files entry of the file list's current row; nothing when no row is selected.
+  std::optional<std::string> currentRowPath() const;
 };
 
 }  // namespace grimlode

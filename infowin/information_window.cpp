@@ -31,6 +31,7 @@ TClassChildFormEx_8B2DC60::TClassChildFormEx_8B2DC60(FileOpener& opener, FileNot
   HexEditButton.create(InfoForm, {390, 10, 90, 20}, "Hex Edit");
 
   HexEditButton.onClick = [this] { model_.startHexEditor(); };
+  InfoForm.onEscapeKey = [this] { InfoForm.close(); };
   InfoForm.enableTabNavigation();
 }
 

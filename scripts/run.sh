@@ -6,6 +6,7 @@
 # GRIMLODE_HOME    where the prefix and the working folder live (~/.local/share/grimlode)
 # GRIMLODE_BUILD_ROOT where the build dirs go (<repo>/build, as for scripts/test.sh)
 # GRIMLODE_RUSSIAN=1  run under a Russian locale (code page 1251), as the program's users have it
+# GRIMLODE_DPI=144    set the prefix's DPI (Wine's LogPixels; 96 is the default); it stays set
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -35,6 +36,11 @@ if [[ ! -d "$WINEPREFIX/drive_c/windows" ]]; then
   # Debian's Wine does not load the fonts of fonts-wine by itself.
   ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
   wineserver -w
+fi
+
+if [[ -n "${GRIMLODE_DPI:-}" ]]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$GRIMLODE_DPI" /f \
+    >/dev/null 2>&1
 fi
 
 if [[ "${GRIMLODE_RUSSIAN:-0}" == 1 ]]; then

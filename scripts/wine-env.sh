@@ -1,7 +1,8 @@
 # Prepares a private Wine environment for running the Windows build: a fresh temporary prefix, a
-# private Xvfb display, Wine's virtual desktop, the fonts, a Russian locale, and a wineserver that
-# outlives single test programs. Source it from bash; everything it starts is stopped, and the
-# prefix removed, when the sourcing shell exits (or when grimlode_wine_cleanup is called).
+# private Xvfb display, Wine's virtual desktop (1600 x 1200: room for the main window at 192
+# DPI), the fonts, a Russian locale, and a wineserver that outlives single test programs. Source
+# it from bash; everything it starts is stopped, and the prefix removed, when the sourcing shell
+# exits (or when grimlode_wine_cleanup is called).
 #
 # Exports: WINEPREFIX, GRIMLODE_WINEPREFIX (the same), DISPLAY, WINEDEBUG, WINEDLLOVERRIDES,
 # GRIMLODE_LOCPATH (a folder holding ru_RU.UTF-8 for LOCPATH), GRIMLODE_WINE_READY=1.
@@ -39,7 +40,7 @@ grimlode_wine_env_main() {
 
   # Our own X display, chosen by Xvfb itself; it must exist before the first Wine process.
   local display_file="$GRIMLODE_WINE_TMP/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" \
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$display_file" \
     </dev/null >"$GRIMLODE_WINE_TMP/xvfb.log" 2>&1 &
   GRIMLODE_XVFB_PID=$!
   local tries=0
@@ -74,7 +75,7 @@ Windows Registry Editor Version 5.00
 "Desktop"="Default"
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
-"Default"="1024x768"
+"Default"="1600x1200"
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
 "Terminal"="DejaVu Sans Mono"

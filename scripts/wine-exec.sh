@@ -5,6 +5,9 @@
 # GRIMLODE_WINE_LOCALE (for instance set as a test's ENVIRONMENT property) runs the program under
 # that Linux locale: ru_RU.UTF-8 (built by wine-env.sh) gives Wine's ANSI code page 1251,
 # C.UTF-8 gives 1252.
+# GRIMLODE_WINE_DPI runs it at that DPI: Wine 8 reads HKCU\Control Panel\Desktop\LogPixels
+# whenever a program starts (no restart of the wineserver), and the programs it starts get the
+# same. The setting stays in the prefix until changed: every test that cares sets it.
 set -euo pipefail
 
 if [[ -z "${GRIMLODE_WINE_READY:-}" || -z "${WINEPREFIX:-}" ]]; then
@@ -26,6 +29,16 @@ if [[ -n "${GRIMLODE_WINE_LOCALE:-}" ]]; then
   # Locales the system lacks (ru_RU.UTF-8) come from the folder wine-env.sh built them in.
   if [[ -d "${GRIMLODE_LOCPATH:-}/$GRIMLODE_WINE_LOCALE" ]]; then
     export LOCPATH="$GRIMLODE_LOCPATH"
+  fi
+fi
+
+if [[ -n "${GRIMLODE_WINE_DPI:-}" ]]; then
+  # Remembered beside the prefix, so that a run of tests at one DPI changes the registry once.
+  dpi_mark="$WINEPREFIX/grimlode-dpi"
+  if [[ "$(cat "$dpi_mark" 2>/dev/null)" != "$GRIMLODE_WINE_DPI" ]]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$GRIMLODE_WINE_DPI" \
+      /f </dev/null >/dev/null 2>&1
+    echo "$GRIMLODE_WINE_DPI" >"$dpi_mark"
   fi
 fi
 

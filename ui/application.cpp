@@ -1,6 +1,6 @@
 #include "ui/application.h"
 
-#include <objbase.h>
+#include <ole2.h>
 
 #include <algorithm>
 #include <vector>
@@ -32,13 +32,11 @@ bool handleNavigation(const MSG& message) {
   return form->moveFocus((GetKeyState(VK_SHIFT) & 0x8000) != 0);
 }
 
-// Esc in a form that handles it goes to the form instead of the focused control.
+// Esc in a form that handles it goes to the form, not to the control with the focus.
 bool handleEscape(const MSG& message) {
   if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE) return false;
   Form* form = Form::fromHandle(GetAncestor(message.hwnd, GA_ROOT));
-  if (form == nullptr || !form->onEscape) return false;
-  deliver(form->onEscape);
-  return true;
+  return form != nullptr && form->escapePressed();
 }
 
 BOOL CALLBACK collectWindow(HWND window, LPARAM windows) {
@@ -94,11 +92,11 @@ void destroyAllWindows() {
   }
 }
 
-ComApartment::ComApartment()
-    : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+// OLE rather than plain COM: drag and drop needs it; it is COM's single-threaded apartment too.
+ComApartment::ComApartment() : initialised_(SUCCEEDED(OleInitialize(nullptr))) {}
 
 ComApartment::~ComApartment() {
-  if (initialised_) CoUninitialize();
+  if (initialised_) OleUninitialize();
 }
 
 }  // namespace grimlode::ui

@@ -23,7 +23,7 @@ bool messagesWaiting();
 // Handles one message as every loop of the program does (Tab moves, Esc, then dispatch).
 void processMessage(MSG& message);
 
-// COM for the folder browser, for the life of the object.
+// COM for the folder browser and OLE for drag and drop, for the life of the object.
 class ComApartment {
  public:
   ComApartment();

@@ -1,4 +1,4 @@
-// A push button.
+// A push button; its caption stays clear of the raised edge.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@ class Button : public Control {
 
  private:
   void command(WORD code) override;
+  bool textFits(HDC dc, int dpi) const override;
 };
 
 }  // namespace grimlode::ui

@@ -16,6 +16,7 @@ class CheckBox : public Control {
 
  private:
   void command(WORD code) override;
+  bool textFits(HDC dc, int dpi) const override;
 };
 
 }  // namespace grimlode::ui

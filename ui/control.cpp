@@ -1,6 +1,9 @@
 #include "ui/control.h"
 
+#include <utility>
+
 #include "platform/win32/utf16.h"
+#include "ui/dpi.h"
 #include "ui/form.h"
 
 namespace grimlode::ui {
@@ -12,12 +15,14 @@ Control::~Control() {
 void Control::createWindow(Form& parent, const wchar_t* className, DWORD style, DWORD exStyle,
                            Rect place, std::string_view text) {
   parent_ = &parent;
+  layoutPlace_ = place;
+  const Rect scaled = scaleToDpi(place, parent.dpi());
   window_.reset(CreateWindowExW(exStyle, className, toUtf16(text).c_str(),
-                                WS_CHILD | WS_VISIBLE | style, place.left, place.top, place.width,
-                                place.height, parent.handle(), nullptr, GetModuleHandleW(nullptr),
-                                nullptr));
+                                WS_CHILD | WS_VISIBLE | style, scaled.left, scaled.top,
+                                scaled.width, scaled.height, parent.handle(), nullptr,
+                                GetModuleHandleW(nullptr), nullptr));
   parent.adopt(*this);
-  applyFont();
+  refreshFont(parent.dpi());
 }
 
 std::string Control::text() const {
@@ -48,8 +53,30 @@ bool Control::enabled() const { return exists() && IsWindowEnabled(handle()) != 
 
 void Control::setFont(const FontSpec& settings) {
   fontSpec_ = settings;
-  font_ = createFont(settings);
+  // Before the window exists, creating it makes the font at the form's DPI.
+  if (exists()) refreshFont(parent_->dpi());
+}
+
+void Control::placeForDpi(int dpi) {
+  if (!exists()) return;
+  const Rect scaled = scaleToDpi(layoutPlace_, dpi);
+  SetWindowPos(handle(), nullptr, scaled.left, scaled.top, scaled.width, scaled.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Control::refreshFont(int dpi) {
+  // The window gives the old font up before it is freed, at the end.
+  FontHandle previous =
+      fontSpec_ ? std::exchange(font_, createFont(*fontSpec_, dpi)) : FontHandle();
   applyFont();
+}
+
+SIZE Control::textExtent(HDC dc) const {
+  const std::wstring content = toUtf16(text());
+  RECT extent{0, 0, 0, 0};
+  DrawTextW(dc, content.c_str(), static_cast<int>(content.size()), &extent,
+            DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  return {extent.right - extent.left, extent.bottom - extent.top};
 }
 
 void Control::setBackground(COLORREF color) {

@@ -9,18 +9,11 @@
 
 #include "ui/font.h"
 #include "ui/handles.h"
+#include "ui/rect.h"
 
 namespace grimlode::ui {
 
 class Form;
-
-// Left, top, width, height in pixels.
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-};
 
 class Control {
  public:
@@ -46,8 +39,11 @@ class Control {
 
  protected:
   Control() = default;
+  // `place` is given at 96 DPI; the window gets it scaled to the form's DPI.
   void createWindow(Form& parent, const wchar_t* className, DWORD style, DWORD exStyle, Rect place,
                     std::string_view text);
+  // The place given at creation, at 96 DPI.
+  const Rect& layoutPlace() const { return layoutPlace_; }
   void setWindowText(std::string_view text);
   Form* parent() const { return parent_; }
 
@@ -57,6 +53,20 @@ class Control {
   virtual void focusedByTab() {}
   // The form's client area changed size.
   virtual void parentResized() {}
+  // The form's DPI or text font changed: take the place and font for `dpi`.
+  virtual void layoutForDpi(int dpi) {
+    placeForDpi(dpi);
+    refreshFont(dpi);
+  }
+  void placeForDpi(int dpi);
+  // Recreates an own font for `dpi`, then gives the window its font again.
+  void refreshFont(int dpi);
+  // The size of the control's text, one line, in the font selected into `dc`.
+  SIZE textExtent(HDC dc) const;
+  // Whether the text fits the room the control gives it at `dpi` (its place scaled), in the
+  // font selected into `dc`; only asked of controls that show the form's text font.
+  virtual bool textFits(HDC /*dc*/, int /*dpi*/) const { return true; }
+  bool hasOwnFont() const { return fontSpec_.has_value(); }
 
  private:
   friend class Form;
@@ -68,6 +78,7 @@ class Control {
 
   WindowHandle window_;
   Form* parent_ = nullptr;
+  Rect layoutPlace_;
   std::optional<FontSpec> fontSpec_;
   FontHandle font_;
   std::optional<COLORREF> background_;

@@ -3,15 +3,17 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
+#include "ui/dpi.h"
 #include "ui/handles.h"
 
 namespace grimlode::ui {
 
 struct FontSpec {
   std::string face = "MS Sans Serif";
-  int size = 8;  // a size N is a character cell of N + 6 pixels
+  int size = 8;  // a size N is a character cell of N + 6 pixels at 96 DPI
   bool bold = false;
   COLORREF color = RGB(0, 0, 0);
   // The program's texts are Russian; asking for a Cyrillic set keeps them legible whatever the
@@ -19,6 +21,20 @@ struct FontSpec {
   BYTE charset = RUSSIAN_CHARSET;
 };
 
-FontHandle createFont(const FontSpec& settings);
+// The spec's cell height (size + 6) at the DPI.
+int cellHeight(const FontSpec& settings, int dpi);
+
+// The font of the spec at the DPI, as the system maps it.
+FontHandle createFont(const FontSpec& settings, int dpi = kLayoutDpi);
+
+// Whether the texts a font is meant for fit their room; the font is selected into the DC.
+using TextFitCheck = std::function<bool(HDC dc)>;
+
+// The font for a window's texts. The spec's face, where the system has it with the spec's
+// character set at about the cell height (a bitmap face gives its nearest size below: 13 pixels
+// for 14) and the texts fit. Elsewhere (a system without the Cyrillic bitmap, or a DPI it has no
+// size for) a scalable stand-in of the same kind with those glyphs, at the largest cell height
+// not above the intended one at which the texts fit; at most a seventh smaller.
+FontHandle chooseTextFont(const FontSpec& settings, int dpi, const TextFitCheck& fits);
 
 }  // namespace grimlode::ui

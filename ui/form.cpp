@@ -1,9 +1,11 @@
 #include "ui/form.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/utf16.h"
 #include "ui/application.h"
+#include "ui/dpi.h"
 #include "ui/events.h"
 #include "ui/timer.h"
 
@@ -38,6 +40,7 @@ HICON loadIcon(const wchar_t* resourceName, int sizeMetric) {
 Form::Form() { detail::registerForm(*this); }
 
 Form::~Form() {
+  stopAcceptingDrops();
   detail::unregisterForm(*this);
   for (Control* control : controls_) control->formGone();
   for (auto& [id, timer] : timers_) timer->formGone();
@@ -51,9 +54,19 @@ void Form::create(Rect outer, std::string_view caption, DWORD style) {
   // The main form stands for the program on the taskbar.
   const DWORD exStyle = isMainForm() ? WS_EX_APPWINDOW : 0;
   HWND owner = isMainForm() ? nullptr : mainForm()->handle();
+  // Until the window exists its monitor is unknown: start from the system DPI.
+  dpi_ = systemDpi();
+  const Rect scaled = scaleToDpi(outer, dpi_);
   // The window procedure takes ownership of the handle at WM_NCCREATE.
-  CreateWindowExW(exStyle, kFormClass, toUtf16(caption).c_str(), style, outer.left, outer.top,
-                  outer.width, outer.height, owner, nullptr, GetModuleHandleW(nullptr), this);
+  CreateWindowExW(exStyle, kFormClass, toUtf16(caption).c_str(), style, scaled.left, scaled.top,
+                  scaled.width, scaled.height, owner, nullptr, GetModuleHandleW(nullptr), this);
+  if (!exists()) return;
+  // A monitor with another DPI than the primary one: scale from the 96-DPI place again.
+  if (const int windowDpi = dpiOfWindow(handle()); windowDpi != dpi_) {
+    const Rect place = scaleToDpi(outer, windowDpi);
+    applyDpi(windowDpi,
+             {place.left, place.top, place.left + place.width, place.top + place.height});
+  }
 }
 
 Form* Form::fromHandle(HWND window) {
@@ -85,14 +98,64 @@ void Form::setIcon(const wchar_t* resourceName) {
 }
 
 void Form::setFont(const FontSpec& settings) {
-  font_ = createFont(settings);
+  fontSpec_ = settings;
+  // The controls are not there yet to say whether their texts fit: see fitTextFont.
+  font_ = chooseTextFont(settings, dpi_, nullptr);
+  textFontFitted_ = false;
   if (exists()) SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+}
+
+void Form::fitTextFont() {
+  textFontFitted_ = true;
+  if (!fontSpec_) return;
+  // The controls give the old font up before it is freed, at the end.
+  FontHandle previous = std::exchange(
+      font_, chooseTextFont(*fontSpec_, dpi_, [this](HDC dc) { return controlTextsFit(dc); }));
+  if (exists()) SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  for (Control* control : controls_) control->layoutForDpi(dpi_);
+}
+
+bool Form::controlTextsFit(HDC dc) const {
+  return std::all_of(controls_.begin(), controls_.end(), [this, dc](const Control* control) {
+    return control->hasOwnFont() || control->textFits(dc, dpi_);
+  });
+}
+
+void Form::applyDpi(int dpi, const RECT& outer) {
+  dpi_ = dpi;
+  SetWindowPos(handle(), nullptr, outer.left, outer.top, outer.right - outer.left,
+               outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // After the window's new size: a status bar grows it by what its own height changed.
+  fitTextFont();
 }
 
 void Form::setBackground(COLORREF color) {
   background_ = color;
   backgroundBrush_.reset(CreateSolidBrush(color));
   if (exists()) InvalidateRect(handle(), nullptr, TRUE);
+}
+
+void Form::close() {
+  if (exists()) SendMessageW(handle(), WM_CLOSE, 0, 0);
+}
+
+bool Form::escapePressed() {
+  if (!onEscapeKey) return false;
+  deliver(onEscapeKey);
+  return true;
+}
+
+void Form::acceptDrops() {
+  if (!exists() || dropTarget_ != nullptr) return;
+  dropTarget_ =
+      DropTarget::registerFor(handle(), [this](const DroppedItem& item) { deliver(onDrop, item); });
+}
+
+void Form::stopAcceptingDrops() {
+  if (dropTarget_ == nullptr) return;
+  dropTarget_->revoke();
+  dropTarget_->Release();
+  dropTarget_ = nullptr;
 }
 
 void Form::growBy(int pixels) {
@@ -104,6 +167,7 @@ void Form::growBy(int pixels) {
 
 void Form::show() {
   if (!exists()) return;
+  if (!textFontFitted_) fitTextFont();
   ShowWindow(handle(), SW_SHOWNORMAL);
   UpdateWindow(handle());
 }
@@ -303,6 +367,14 @@ LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CLOSE:
       closeRequested();
+      return 0;
+    case WM_DESTROY:
+      // The system keeps a registered drop target until it is revoked, while the window exists.
+      stopAcceptingDrops();
+      break;
+    case WM_DPICHANGED:
+      // The window moved to a monitor with another DPI: the system suggests the place.
+      applyDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     default:
       break;

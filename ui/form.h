@@ -5,11 +5,13 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ui/control.h"
+#include "ui/drop_target.h"
 #include "ui/font.h"
 #include "ui/handles.h"
 
@@ -26,17 +28,22 @@ class Form {
   Form& operator=(const Form&) = delete;
   ~Form();
 
-  // Creates the hidden window; `outer` is the screen place and outer size, frame included.
+  // Creates the hidden window; `outer` is the screen place and outer size, frame included, at
+  // 96 DPI: the window gets it scaled to its DPI.
   void create(Rect outer, std::string_view caption, DWORD style = WS_OVERLAPPEDWINDOW);
   HWND handle() const { return window_.get(); }
   bool exists() const { return static_cast<bool>(window_); }
   bool isMainForm() const;
+  // The DPI the window is laid out for.
+  int dpi() const { return dpi_; }
 
   void setCaption(std::string_view caption);
   std::string caption() const;
   // Loads the icon resource in the two sizes the caption and the taskbar use.
   void setIcon(const wchar_t* resourceName);
-  // Also the default font of the controls created afterwards.
+  // The font of the window's texts, also of every control without a font of its own. Before
+  // the window first shows, it is chosen again so that the controls' texts fit (see
+  // chooseTextFont).
   void setFont(const FontSpec& settings);
   HFONT font() const { return font_.get(); }
   void setBackground(COLORREF color);
@@ -54,15 +61,23 @@ class Form {
   void enableTabNavigation() { tabNavigation_ = true; }
   bool moveFocus(bool backwards);
 
+  // Closes the window as its close box does.
+  void close();
+  // Esc pressed in the window, whichever control has the focus; when set, Esc reaches no control.
+  std::function<void()> onEscapeKey;
+  // Handles Esc for the window: false when it has no handler.
+  bool escapePressed();
+
+  // Takes files and folders dropped on the window from now on; onDrop gets the first item.
+  void acceptDrops();
+  std::function<void(const DroppedItem& item)> onDrop;
+
   // Fired once when the program starts running.
   std::function<void()> onStart;
   // Asked when the user closes the window; false refuses the close.
   std::function<bool()> onCloseQuery;
   // Fired after an accepted close.
   std::function<void()> onClose;
-  // Esc pressed in the window, whichever of its controls has the focus; when unset, the key
-  // goes to the control as usual.
-  std::function<void()> onEscape;
 
   static Form* fromHandle(HWND window);
 
@@ -76,13 +91,22 @@ class Form {
 
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Lays the window and its controls out for `dpi` in the outer place `outer` (pixels).
+  void applyDpi(int dpi, const RECT& outer);
+  // Chooses the text font at the current DPI for the controls' texts and applies it.
+  void fitTextFont();
+  bool controlTextsFit(HDC dc) const;
   void closeRequested();
   void focusFirstOrRemembered();
   void windowGone();
+  void stopAcceptingDrops();
   Control* controlOf(HWND window) const;
 
   WindowHandle window_;
+  int dpi_ = kLayoutDpi;
+  std::optional<FontSpec> fontSpec_;
   FontHandle font_;
+  bool textFontFitted_ = false;
   IconHandle bigIcon_;
   IconHandle smallIcon_;
   std::optional<COLORREF> background_;
@@ -92,6 +116,7 @@ class Form {
   UINT_PTR nextTimerId_ = 1;
   HWND rememberedFocus_ = nullptr;
   bool tabNavigation_ = false;
+  DropTarget* dropTarget_ = nullptr;  // one reference of ours while registered
   bool modalLoopRunning_ = false;
 };
 

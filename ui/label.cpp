@@ -14,6 +14,17 @@ void Label::setText(std::string_view text) {
   fitToText();
 }
 
+void Label::layoutForDpi(int dpi) {
+  Control::layoutForDpi(dpi);
+  fitToText();
+}
+
+bool Label::textFits(HDC dc, int dpi) const {
+  const SIZE extent = textExtent(dc);
+  const Rect room = scaleToDpi(layoutPlace(), dpi);
+  return extent.cx <= room.width && extent.cy <= room.height;
+}
+
 void Label::fitToText() {
   if (!exists()) return;
   const std::wstring content = toUtf16(text());

@@ -1,4 +1,5 @@
-// A static text that sizes itself to its text.
+// A static text that sizes itself to its text. The size given at creation is the room its text
+// is meant to fit.
 #pragma once
 
 #include "ui/control.h"
@@ -12,6 +13,8 @@ class Label : public Control {
   bool takesFocus() const override { return false; }
 
  private:
+  void layoutForDpi(int dpi) override;
+  bool textFits(HDC dc, int dpi) const override;
   void fitToText();
 };
 

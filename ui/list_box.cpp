@@ -4,8 +4,13 @@
 
 #include "platform/win32/utf16.h"
 #include "ui/events.h"
+#include "ui/form.h"
 
 namespace grimlode::ui {
+namespace {
+// The character Ctrl+C types.
+constexpr WPARAM kCtrlC = 0x03;
+}  // namespace
 
 ListBox::~ListBox() {
   if (originalProc_ && exists()) {
@@ -67,13 +72,31 @@ void ListBox::setRedraw(bool on) {
 }
 
 void ListBox::setHorizontalExtent(int pixels) {
-  if (exists()) SendMessageW(handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(pixels), 0);
+  horizontalExtent_ = pixels;
+  if (!exists()) return;
+  const int scaled = scaleToDpi(pixels, parent()->dpi());
+  SendMessageW(handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scaled), 0);
+}
+
+void ListBox::layoutForDpi(int dpi) {
+  Control::layoutForDpi(dpi);
+  setHorizontalExtent(horizontalExtent_);
 }
 
 LRESULT CALLBACK ListBox::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<ListBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!self) return DefWindowProcW(window, message, wParam, lParam);
   const WNDPROC original = self->originalProc_;
+  if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+    deliver(self->onEnterKey);
+    return 0;
+  }
+  if (message == WM_KEYDOWN && wParam == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+    deliver(self->onCopyKey);
+    return 0;
+  }
+  // The characters of Enter and Ctrl+C would start the list's search by first letter.
+  if (message == WM_CHAR && (wParam == L'\r' || wParam == kCtrlC)) return 0;
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -21,14 +21,20 @@ class ListBox : public Control {
   std::string row(int index) const;
   // Off around many adds: redrawing after each row costs milliseconds under some systems.
   void setRedraw(bool on);
+  // At 96 DPI; scaled with the form's DPI.
   void setHorizontalExtent(int pixels);
 
   // A double click with any mouse button.
   std::function<void()> onDoubleClick;
+  // Enter, and Ctrl+C, while the list has the focus.
+  std::function<void()> onEnterKey;
+  std::function<void()> onCopyKey;
 
  private:
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void layoutForDpi(int dpi) override;
   WNDPROC originalProc_ = nullptr;
+  int horizontalExtent_ = 0;
 };
 
 }  // namespace grimlode::ui

@@ -12,11 +12,27 @@ void StatusBar::setText(std::string_view text) {
     if (form_ == nullptr || !form_->exists()) return;
     // The bar places and sizes itself along the bottom edge.
     createWindow(*form_, STATUSCLASSNAMEW, SBARS_SIZEGRIP, 0, {}, "");
-    RECT bar{};
-    GetWindowRect(handle(), &bar);
-    form_->growBy(bar.bottom - bar.top);
+    heightAtDpi_ = height();
+    dpi_ = form_->dpi();
+    form_->growBy(heightAtDpi_);
   }
   SendMessageW(handle(), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(toUtf16(text).c_str()));
+}
+
+void StatusBar::layoutForDpi(int dpi) {
+  if (!exists()) return;
+  refreshFont(dpi);
+  parentResized();
+  const int scaledBefore = MulDiv(heightAtDpi_, dpi, dpi_);
+  heightAtDpi_ = height();
+  dpi_ = dpi;
+  if (heightAtDpi_ != scaledBefore) form_->growBy(heightAtDpi_ - scaledBefore);
+}
+
+int StatusBar::height() const {
+  RECT bar{};
+  GetWindowRect(handle(), &bar);
+  return bar.bottom - bar.top;
 }
 
 void StatusBar::parentResized() {

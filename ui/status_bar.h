@@ -15,7 +15,14 @@ class StatusBar : public Control {
 
  private:
   void parentResized() override;
+  // The bar keeps to the bottom edge, sized by its font. The place the system suggests for
+  // another DPI holds the bar's old height scaled; the form grows by what the bar's height
+  // differs from that, so its client area keeps its size.
+  void layoutForDpi(int dpi) override;
+  int height() const;
   Form* form_ = nullptr;
+  int heightAtDpi_ = 0;
+  int dpi_ = 0;
 };
 
 }  // namespace grimlode::ui

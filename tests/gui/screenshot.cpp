@@ -28,10 +28,17 @@ struct Bitmap {
 }  // namespace
 
 void saveScreenshot(const std::filesystem::path& file) {
-  const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-  const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
   const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
   const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  saveScreenshot(file, {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                        top + GetSystemMetrics(SM_CYVIRTUALSCREEN)});
+}
+
+void saveScreenshot(const std::filesystem::path& file, const RECT& region) {
+  const int width = region.right - region.left;
+  const int height = region.bottom - region.top;
+  const int left = region.left;
+  const int top = region.top;
 
   BITMAPINFOHEADER header{};
   header.biSize = sizeof(header);
@@ -74,7 +81,15 @@ void saveShownScreen(HWND window, const std::filesystem::path& file) {
   // to the X screen follow within a moment.
   sendMessage(window, WM_NULL, 0, 0);
   Sleep(300);
-  saveScreenshot(file);
+  constexpr int kMargin = 12;
+  RECT region = outerRect(window);
+  InflateRect(&region, kMargin, kMargin);
+  const int screenLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int screenTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const RECT screen{screenLeft, screenTop, screenLeft + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                    screenTop + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  IntersectRect(&region, &region, &screen);
+  saveScreenshot(file, region);
 }
 
 }  // namespace grimlode::gui_test

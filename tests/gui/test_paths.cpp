@@ -38,6 +38,10 @@ std::wstring hexEditorStubPath() {
   return configured(L"GRIMLODE_HEXED_STUB", GRIMLODE_HEXED_STUB_PATH);
 }
 
+std::wstring textProbePath() {
+  return configured(L"GRIMLODE_TEXT_PROBE", GRIMLODE_TEXT_PROBE_PATH);
+}
+
 std::filesystem::path artefactFolder() {
   std::filesystem::path folder = configured(L"GRIMLODE_ARTEFACTS", GRIMLODE_ARTEFACTS_PATH);
   std::filesystem::create_directories(folder);

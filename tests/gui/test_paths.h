@@ -11,6 +11,8 @@ namespace grimlode::gui_test {
 std::wstring programPath();
 // The Windows path of the tests' stand-in for "hexed.exe" (GRIMLODE_HEXED_STUB overrides).
 std::wstring hexEditorStubPath();
+// The Windows path of the text probe's hook library (GRIMLODE_TEXT_PROBE overrides).
+std::wstring textProbePath();
 // The folder for screenshots, created when missing.
 std::filesystem::path artefactFolder();
 

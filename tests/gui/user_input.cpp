@@ -3,39 +3,16 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <iterator>
 #include <string>
 
 #include "polling.h"
+#include "remote_memory.h"
 #include "wide_text.h"
 #include "window_reader.h"
 
 namespace grimlode::gui_test {
 namespace {
-
-// Memory in another process, released when the owner goes.
-class RemoteMemory {
- public:
-  RemoteMemory(HANDLE process, size_t size)
-      : process_(process),
-        address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
-    if (address_ == nullptr) throw DriverError("cannot allocate memory in the program");
-  }
-  RemoteMemory(const RemoteMemory&) = delete;
-  RemoteMemory& operator=(const RemoteMemory&) = delete;
-  ~RemoteMemory() { VirtualFreeEx(process_, address_, 0, MEM_RELEASE); }
-
-  void write(const void* data, size_t size) {
-    SIZE_T written = 0;
-    if (!WriteProcessMemory(process_, address_, data, size, &written) || written != size) {
-      throw DriverError("cannot write into the program's memory");
-    }
-  }
-  void* address() const { return address_; }
-
- private:
-  HANDLE process_;
-  void* address_;
-};
 
 void sendKey(WORD key, bool up) {
   INPUT input{};
@@ -65,14 +42,26 @@ void postClick(HWND button) {
 }
 
 void pressTab(HWND window, bool backwards) {
-  SetForegroundWindow(window);
-  if (!pollUntil(milliseconds{2000}, [&] { return GetForegroundWindow() == window; })) {
-    throw DriverError("the main window does not come to the foreground");
+  if (backwards) {
+    pressKey(window, VK_TAB, {VK_SHIFT});
+  } else {
+    pressKey(window, VK_TAB);
   }
-  if (backwards) sendKey(VK_SHIFT, false);
-  sendKey(VK_TAB, false);
-  sendKey(VK_TAB, true);
-  if (backwards) sendKey(VK_SHIFT, true);
+}
+
+void pressKey(HWND window, WORD key, std::initializer_list<WORD> modifiers) {
+  if (window != nullptr) {
+    SetForegroundWindow(window);
+    if (!pollUntil(milliseconds{2000}, [&] { return GetForegroundWindow() == window; })) {
+      throw DriverError("the window does not come to the foreground");
+    }
+  }
+  for (WORD modifier : modifiers) sendKey(modifier, false);
+  sendKey(key, false);
+  sendKey(key, true);
+  for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier) {
+    sendKey(*modifier, true);
+  }
 }
 
 void selectRow(HWND listBox, int row) {
@@ -81,13 +70,28 @@ void selectRow(HWND listBox, int row) {
   }
 }
 
-void doubleClickRow(HWND listBox, int row) {
+namespace {
+// The middle of a row, in the list's client coordinates.
+LPARAM rowPoint(HWND listBox, int row) {
   RECT item{};
   if (sendMessage(listBox, LB_GETITEMRECT, static_cast<WPARAM>(row),
                   reinterpret_cast<LPARAM>(&item)) == LB_ERR) {
     throw DriverError("list box has no row " + std::to_string(row));
   }
-  const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  return MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+}
+}  // namespace
+
+void clickRow(HWND listBox, int row) {
+  const LPARAM point = rowPoint(listBox, row);
+  PostMessageW(listBox, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  PostMessageW(listBox, WM_LBUTTONUP, 0, point);
+  waitFor("the click on row " + std::to_string(row), milliseconds{2000},
+          [&] { return sendMessage(listBox, LB_GETCURSEL, 0, 0) == row; });
+}
+
+void doubleClickRow(HWND listBox, int row) {
+  const LPARAM point = rowPoint(listBox, row);
   PostMessageW(listBox, WM_LBUTTONDOWN, MK_LBUTTON, point);
   PostMessageW(listBox, WM_LBUTTONUP, 0, point);
   PostMessageW(listBox, WM_LBUTTONDBLCLK, MK_LBUTTON, point);

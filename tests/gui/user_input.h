@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string_view>
 
 namespace grimlode::gui_test {
@@ -18,9 +19,14 @@ void postClick(HWND button);
 
 // Presses Tab (or Shift+Tab) on the keyboard while `window` is in the foreground.
 void pressTab(HWND window, bool backwards = false);
+// Presses `key` on the keyboard, with `modifiers` held, while `window` is in the foreground;
+// with no window, wherever the keyboard goes now (an open menu).
+void pressKey(HWND window, WORD key, std::initializer_list<WORD> modifiers = {});
 
 // Makes `row` the current row without notifying (as LB_SETCURSEL does).
 void selectRow(HWND listBox, int row);
+// Clicks a row with the left mouse button, which also gives the list the focus.
+void clickRow(HWND listBox, int row);
 // Double-clicks a row with the left mouse button: down, up, double click, up at the row.
 void doubleClickRow(HWND listBox, int row);
 

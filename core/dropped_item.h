@@ -1,0 +1,14 @@
+// The search folder a dropped item stands for: a dropped folder itself, or the folder that holds
+// a dropped file. Windows paths, as the system hands dropped items over.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace grimlode {
+
+// The path up to its last separator; a drive root keeps its separator ("C:\"), as the folder
+// browser gives it. A path without a folder part is returned as it is.
+std::string folderOfDroppedItem(std::string_view path, bool isFolder);
+
+}  // namespace grimlode
