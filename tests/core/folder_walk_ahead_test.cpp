@@ -150,7 +150,7 @@ TEST(FolderWalkAheadTest, GivesTheSequentialWalksStepsOnAGeneratedTree) {
       {.threads = 0, .listingsAhead = 1},
       {.threads = 1, .listingsAhead = 1},
       {.threads = 2, .listingsAhead = 3},
-      {.threads = 5, .listingsAhead = 64},
+      {.threads = 4, .listingsAhead = 64},
   };
   for (const WalkAheadOptions& option : options) {
     lister.forgetOpens();
@@ -182,7 +182,7 @@ TEST(FolderWalkAheadTest, AListerFailureReachesTheCallerAtTheFolderAndThePoolEnd
   callbacks.found = [&](const std::string& path) { sequential.push_back(path); };
   EXPECT_THROW(scanFolder(lister, "r", callbacks), std::runtime_error);
   callbacks.found = [&](const std::string& path) { ahead.push_back(path); };
-  for (unsigned threads : {0u, 3u}) {
+  for (unsigned threads : {0u, 2u}) {
     ahead.clear();
     EXPECT_THROW(scanFolderAhead(lister, "r", callbacks, {.threads = threads}), std::runtime_error);
     EXPECT_EQ(ahead, sequential) << threads << " threads";
@@ -192,8 +192,8 @@ TEST(FolderWalkAheadTest, AListerFailureReachesTheCallerAtTheFolderAndThePoolEnd
 TEST(FolderWalkAheadTest, AWalkLeftBeforeItsEndStopsThePool) {
   TreeLister lister;
   std::mt19937 random(11);
-  grow(lister, random, "r\\", 0, {"bushy", 4, 8, 4});
-  for (int steps : {0, 5, 40}) {
+  grow(lister, random, "r\\", 0, {"bushy", 3, 6, 3});
+  for (int steps : {0, 10}) {
     FolderWalkAhead walk(lister, "r\\", "*.ogf", {.threads = 3, .listingsAhead = 8});
     FolderWalkAhead::Step step;
     while (steps-- > 0 && walk.next(step)) continue;

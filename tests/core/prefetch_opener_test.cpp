@@ -36,8 +36,10 @@ MemoryFiles sampleFiles(std::vector<std::string>& paths) {
 TEST(PrefetchOpenerTest, DescribesEveryFileAsTheRealOpenerDoesWithOneReadAheadOpenEach) {
   std::vector<std::string> paths;
   MemoryFiles files = sampleFiles(paths);
+  // Files of its own: the workers open `files` meanwhile, and its open counter is not shared.
+  MemoryFiles directFiles = sampleFiles(paths);
   RecordedNotices directNotices;
-  TClassMultiElementEx_8B5C560 direct(files, directNotices);
+  TClassMultiElementEx_8B5C560 direct(directFiles, directNotices);
 
   CountingOpener counted(files);
   PrefetchOpener prefetch(counted, {.threads = 2, .window = 2, .prefixBytes = 16});
