@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The benchmark command: builds Release binaries, generates synthetic trees (10,000 and 100,000
-# OGF files, 1,000,000 with --million), times the raw baseline, find, and grimlode-cli scan (plain,
-# --full-log, --json) on a warm cache, and prints the medians, the ratios to the baseline, the
-# time per file and the peak memory. Then, unless --no-wine, the Win32 baseline and grimlode-cli.exe
-# under Wine on the 100,000-file tree, and grimlode.exe on both trees: its total time and how
-# long its window takes at most to answer a message during the scan.
+# OGF files, 1,000,000 with --million), times the raw baselines (one thread; eight threads sharing
+# a stack of folders), find, and grimlode-cli scan (plain, --full-log, --json) on a warm cache, and
+# prints the medians, the ratios to both baselines, the time per file and the peak memory. With
+# --cold, the same on the 100,000-file tree with the page cache dropped before every run (root
+# only). Then, unless --no-wine, the Win32 baseline and grimlode-cli.exe under Wine on the
+# 100,000-file tree, and grimlode.exe on both trees: its total time and how long its window takes
+# at most to answer a message during the scan.
 #
-#   bench/run.sh [--million] [--runs N] [--no-wine]
+#   bench/run.sh [--million] [--runs N] [--cold] [--no-wine]
 # Environment: GRIMLODE_BUILD_ROOT (default <repo>/build), GRIMLODE_BENCH_DATA (trees; default
 # /tmp/grimlode-bench, kept between runs).
 set -euo pipefail
@@ -17,12 +19,14 @@ data="${GRIMLODE_BENCH_DATA:-${TMPDIR:-/tmp}/grimlode-bench}"
 runs=5
 sizes=(10000 100000)
 wine_part=1
+cold_part=0
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --million) sizes+=(1000000) ;;
     --runs) runs=$2; shift ;;
     --no-wine) wine_part=0 ;;
-    *) echo "usage: bench/run.sh [--million] [--runs N] [--no-wine]" >&2; exit 2 ;;
+    --cold) cold_part=1 ;;
+    *) echo "usage: bench/run.sh [--million] [--runs N] [--cold] [--no-wine]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -33,9 +37,10 @@ done
 native="$build_root/release"
 echo "== building (Release, no sanitizers) in $native"
 cmake --preset release -B "$native" >/dev/null
-cmake --build "$native" --target bench_make_tree bench_baseline grimlode-cli >/dev/null
+cmake --build "$native" --target bench_make_tree bench_baseline bench_baseline_parallel grimlode-cli >/dev/null
 cli="$native/cli/grimlode-cli"
 baseline="$native/bench/bench_baseline"
+parallel="$native/bench/bench_baseline_parallel"
 
 mkdir -p "$data" "$data/results"
 for n in "${sizes[@]}"; do
@@ -53,25 +58,27 @@ verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g ? "met" : "MISSED") }
 
 declare -A median
 echo
-echo "== native, warm cache, $runs runs each (median; cpu ratio: user + system time to the baseline's)"
+echo "== native, warm cache, $runs runs each (median; ratio and cpu ratio (user + system time) to the"
+echo "   one-thread baseline's, ratio 8t to the eight-thread baseline's)"
 echo "   load average now: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 for n in "${sizes[@]}"; do
   tree="$data/t$n"
   json="$data/results/native-$n.json"
   hyperfine -N --warmup 1 --runs "$runs" --style none --export-json "$json" \
     -n baseline "$baseline $tree" \
+    -n baseline-8 "$parallel $tree" \
     -n find "find $tree -iname *.ogf" \
     -n scan "$cli scan $tree" \
     -n full-log "$cli scan --full-log $tree" \
     -n json "$cli scan --json $tree" >/dev/null 2>&1
   declare -A cpu
-  for name in baseline find scan full-log json; do
+  for name in baseline baseline-8 find scan full-log json; do
     median[$n.$name]=$(jq -r ".results[] | select(.command == \"$name\") | .median" "$json")
     cpu[$name]=$(jq -r ".results[] | select(.command == \"$name\") | .user + .system" "$json")
   done
   printf '\n%s OGF files (+%s others)\n' "$n" "$n"
-  printf '  %-10s %10s %8s %10s %9s  %s\n' command median ratio "us/file" "cpu ratio" goal
-  for name in baseline find scan full-log json; do
+  printf '  %-10s %10s %8s %8s %10s %9s  %s\n' command median ratio "ratio 8t" "us/file" "cpu ratio" goal
+  for name in baseline baseline-8 find scan full-log json; do
     goal=""
     case $name in
       scan) goal="<= 0.80" ;;
@@ -82,7 +89,8 @@ for n in "${sizes[@]}"; do
     per=$(awk -v s="${median[$n.$name]}" -v n="$n" 'BEGIN { printf "%.2f", s * 1e6 / n }')
     shown="$goal"
     [[ -n $goal ]] && shown="$goal $(verdict "$r" "${goal#<= }")"
-    printf '  %-10s %8s ms %8s %10s %9s  %s\n' "$name" "$(ms "${median[$n.$name]}")" "$r" "$per" \
+    printf '  %-10s %8s ms %8s %8s %10s %9s  %s\n' "$name" "$(ms "${median[$n.$name]}")" "$r" \
+      "$(ratio "${median[$n.$name]}" "${median[$n.baseline-8]}")" "$per" \
       "$(ratio "${cpu[$name]}" "${cpu[baseline]}")" "$shown"
   done
 done
@@ -107,6 +115,43 @@ for n in "${sizes[@]}"; do
       "$([[ $kb -le $limit_kb ]] && echo met || echo MISSED)"
   done
 done
+
+# ---- cold cache -----------------------------------------------------------------------------
+# The first scan of a big folder meets a cold page cache: what counts then is how many listings
+# and reads are in flight at once. Every run starts with the cache dropped, so this needs root.
+cold_cache_part() {  # cold_cache_part <tree> <files>
+  local tree=$1 n=$2 cold_runs=$(( runs < 3 ? runs : 3 ))
+  echo
+  echo "== native, cold cache (page cache dropped before every run), $cold_runs runs each, $n OGF files"
+  if [[ $(id -u) -ne 0 || ! -w /proc/sys/vm/drop_caches ]]; then
+    echo "   skipped: dropping the page cache needs root"
+    return 0
+  fi
+  echo "   load average now: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+  local json="$data/results/cold-$n.json" name
+  hyperfine -N --runs "$cold_runs" --style none --export-json "$json" \
+    --prepare "sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'" \
+    -n baseline "$baseline $tree" \
+    -n baseline-8 "$parallel $tree" \
+    -n scan "$cli scan $tree" \
+    -n full-log "$cli scan --full-log $tree" \
+    -n json "$cli scan --json $tree" >/dev/null 2>&1
+  declare -A cold
+  for name in baseline baseline-8 scan full-log json; do
+    cold[$name]=$(jq -r ".results[] | select(.command == \"$name\") | .median" "$json")
+  done
+  printf '  %-10s %10s %8s %8s  %s\n' command median ratio "ratio 8t" goal
+  for name in baseline baseline-8 scan full-log json; do
+    local r r8 goal=""
+    r=$(ratio "${cold[$name]}" "${cold[baseline]}")
+    r8=$(ratio "${cold[$name]}" "${cold[baseline-8]}")
+    [[ $name == scan ]] &&
+      goal="<= 0.60 $(verdict "$r" 0.6), 8t <= 1.10 $(verdict "$r8" 1.1)"
+    printf '  %-10s %8s ms %8s %8s  %s\n' "$name" "$(ms "${cold[$name]}")" "$r" "$r8" "$goal"
+  done
+}
+[[ $cold_part -eq 1 ]] && cold_cache_part "$data/t100000" 100000
+# ----------------------------------------------------------------------------------------------
 
 [[ $wine_part -eq 1 ]] || exit 0
 

@@ -12,7 +12,7 @@ struct ScanRequest {
   std::string folder;
   bool fullLog = false;
   bool json = false;
-  unsigned readThreads = 2;
+  unsigned threads = 2;  // threads that list folders ahead, and as many that read files ahead
 };
 
 int runScan(const ScanRequest& request);

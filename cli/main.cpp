@@ -31,7 +31,9 @@ int run(std::vector<std::string> args) {
   scanCommand->add_option("FOLDER", scan.folder, "The folder to walk")->required();
   scanCommand->add_flag("--full-log", scan.fullLog, "Describe every file found");
   scanCommand->add_flag("--json", scan.json, "One JSON document with every file and the counts");
-  scanCommand->add_option("--threads", scan.readThreads, "Threads that read files ahead")
+  scanCommand
+      ->add_option("--threads", scan.threads,
+                   "Threads that list folders ahead, and as many that read files ahead")
       ->check(CLI::Range(1u, 64u))
       ->capture_default_str();
 

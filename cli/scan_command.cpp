@@ -1,6 +1,7 @@
 // scan: the folder walk of the program, then the log text it would show (or one JSON document).
-// The files are read ahead on a few threads while the walk goes on; each is opened once, and
-// counting and describing it share that one read. Output order is the list order.
+// The folders are listed ahead and the files read ahead on small pools while the walk goes on;
+// each file is opened once, and counting and describing it share that one read. Output order is
+// the sequential walk's order.
 #include <atomic>
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/ogf_record.h"
+#include "core/folder_walk_ahead.h"
 #include "core/one_file_cache.h"
 #include "core/prefetch_opener.h"
 #include "platform/file_services.h"
@@ -25,8 +27,8 @@ std::string jsonText(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-// The walk runs on its own thread and hands every path it finds to the read-ahead, which
-// reads the files while the walk goes on.
+// The walk runs on its own thread with its listing pool and hands every path it finds to the
+// read-ahead, which reads the files while the walk goes on.
 class ScanServices {
  public:
   static constexpr std::size_t kPathBatch = 16;
@@ -34,7 +36,8 @@ class ScanServices {
   // Only the full log opens each file twice (counting, describing); the one-file cache serves
   // the second open from the first read.
   ScanServices(unsigned threads, bool twoOpensPerFile)
-      : prefetch_(*system_, {.threads = threads}),
+      : threads_(threads),
+        prefetch_(*system_, {.threads = threads}),
         reporting_(twoOpensPerFile ? static_cast<FileOpener&>(cache_) : prefetch_, notices) {}
   ~ScanServices() {
     prefetch_.finish();
@@ -56,7 +59,7 @@ class ScanServices {
       callbacks.unreadableFolder = [this](const std::string& path) {
         notices.folderUnreadable(path);
       };
-      count_ = scanFolder(*lister_, folder, callbacks).value_or(0);
+      count_ = scanFolderAhead(*lister_, folder, callbacks, {.threads = threads_}).value_or(0);
       prefetch_.add(batch);
       walkDone_ = true;
       prefetch_.finish();
@@ -99,6 +102,7 @@ class ScanServices {
     }
   }
 
+  const unsigned threads_;
   std::unique_ptr<FolderLister> lister_ = makeSystemFolderLister();
   std::unique_ptr<FileOpener> system_ = makeSystemFileOpener();
   PrefetchOpener prefetch_;
@@ -188,7 +192,7 @@ void writeJson(ScanServices& services, const std::string& folder) {
 }  // namespace
 
 int runScan(const ScanRequest& request) {
-  ScanServices services(request.readThreads, request.fullLog && !request.json);
+  ScanServices services(request.threads, request.fullLog && !request.json);
   services.startWalk(request.folder);
   if (request.json)
     writeJson(services, request.folder);

@@ -14,22 +14,29 @@ void scanOne(FolderLister& lister, const std::string& folder, std::string_view m
   }
   FolderEntry entry;
   while (listing->next(entry)) {
-    // Skips "." and "..", and every file and folder whose name begins with a dot.
-    if (entry.name.empty() || entry.name.front() == '.') continue;
-    if (entry.isFolder) {
-      // Links are not followed: a link back to an ancestor would never end.
-      if (!entry.isLink)
+    switch (entryRole(entry, mask)) {
+      case EntryRole::Skipped:
+        break;
+      case EntryRole::Folder:
         scanOne(lister, folder + entry.name + lister.separator(), mask, callbacks, count);
-      continue;
-    }
-    if (matchesMask(asciiLower(entry.name), mask)) {
-      ++count;
-      if (callbacks.found) callbacks.found(folder + entry.name);
+        break;
+      case EntryRole::Found:
+        ++count;
+        if (callbacks.found) callbacks.found(folder + entry.name);
+        break;
     }
   }
 }
 
 }  // namespace
+
+EntryRole entryRole(const FolderEntry& entry, std::string_view lowerMask) {
+  // Skips "." and "..", and every file and folder whose name begins with a dot.
+  if (entry.name.empty() || entry.name.front() == '.') return EntryRole::Skipped;
+  // Links are not followed: a link back to an ancestor would never end.
+  if (entry.isFolder) return entry.isLink ? EntryRole::Skipped : EntryRole::Folder;
+  return matchesMask(asciiLower(entry.name), lowerMask) ? EntryRole::Found : EntryRole::Skipped;
+}
 
 std::string asciiLower(std::string_view text) {
   std::string lower(text);

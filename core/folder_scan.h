@@ -42,6 +42,12 @@ inline constexpr std::string_view kOgfMask = "*.ogf";
 bool matchesMask(std::string_view name, std::string_view mask);
 std::string asciiLower(std::string_view text);
 
+// What the walk does with one listed entry: names beginning with a dot (".", ".." among them)
+// and folder links are passed over, other folders are descended, and files whose ASCII-lower-
+// cased name matches lowerMask are found.
+enum class EntryRole { Skipped, Folder, Found };
+EntryRole entryRole(const FolderEntry& entry, std::string_view lowerMask);
+
 struct ScanCallbacks {
   std::function<void(const std::string& path)> found;
   // A folder that could not be listed (the walk goes on); optional.

@@ -1,6 +1,7 @@
 // The folder scan and the statistics run on a real folder tree with the system's file services
 // and the read-ahead: links, folders and files that cannot be read, a file that vanishes between
-// the walk and the read, and names that are not plain ASCII words. POSIX only.
+// the walk and the read, and names that are not plain ASCII words; the walk with folders listed
+// ahead meets links and unreadable folders where the sequential walk does. POSIX only.
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "analysis/description_block.h"
 #include "analysis/statistics_run.h"
+#include "core/folder_walk_ahead.h"
 #include "core/one_file_cache.h"
 #include "core/prefetch_opener.h"
 #include "platform/file_services.h"
@@ -119,6 +121,37 @@ TEST_F(TreeTest, AFolderThatCannotBeListedIsSkippedAndNamed) {
     const Scan result = scan();
     return result.found == std::vector<std::string>{open} &&
            result.unreadableFolders == std::vector<std::string>{lockedFolder};
+  });
+}
+
+TEST_F(TreeTest, TheWalkAheadNamesUnreadableFoldersAndSkipsLinksWhereTheSequentialWalkDoes) {
+  for (const char* name : {"a/one.ogf", "locked/inner/x.ogf", "b/two.ogf", "b/shut/y.ogf",
+                           "b/shut/deeper/z.ogf", "b/three.ogf", "c/four.ogf"})
+    file(name, OgfBuilder().typeCode(2).str());
+  fs::create_directory_symlink(root_, root_ / "a" / "loop");
+  fs::create_directory_symlink(root_ / "b", root_ / "b-again");
+  fs::permissions(root_ / "locked", fs::perms::none);
+  fs::permissions(root_ / "b" / "shut", fs::perms::none);
+  // Found files and unreadable folders in one sequence.
+  const auto steps = [&](const WalkAheadOptions* ahead) {
+    std::vector<std::string> seen;
+    ScanCallbacks callbacks;
+    callbacks.found = [&](const std::string& path) { seen.push_back(path); };
+    callbacks.unreadableFolder = [&](const std::string& path) { seen.push_back("! " + path); };
+    const auto lister = makeSystemFolderLister();
+    if (ahead)
+      scanFolderAhead(*lister, root_.string(), callbacks, *ahead);
+    else
+      scanFolder(*lister, root_.string(), callbacks);
+    return seen;
+  };
+  asUnprivilegedUser([&] {
+    const std::vector<std::string> sequential = steps(nullptr);
+    bool same = sequential.size() == 6;  // four files, two folders that cannot be listed
+    for (const WalkAheadOptions options : {WalkAheadOptions{.threads = 1, .listingsAhead = 1},
+                                           WalkAheadOptions{.threads = 4, .listingsAhead = 16}})
+      same = same && steps(&options) == sequential;
+    return same;
   });
 }
 
