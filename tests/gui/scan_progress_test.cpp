@@ -15,10 +15,13 @@ namespace {
 
 using grimlode::testing::OgfBuilder;
 
-// Under Wine a full-log scan of this many files takes some seconds: long enough to act on it
-// while it runs, short enough for a test.
+// The scan's worker reads these files in a fraction of a second. Their long model names make a
+// full log of some megabytes, and the worker waits while a few hundred kilobytes of it are not
+// yet shown, so the run lasts as long as the window takes to show the log: seconds, long
+// enough to act on it while it runs on any machine, short enough for a test.
 constexpr int kFiles = 2500;
 constexpr int kFolders = 25;
+constexpr size_t kNameLength = 800;
 // Writing the tree, then the longest scan, stay well below CTest's 90 s.
 constexpr milliseconds kBigScanWait{45000};
 
@@ -38,7 +41,7 @@ class ScanProgressTest : public ScanFixture {
     for (int i = 0; i < kFiles; ++i) {
       folder.writeFile(
           L"tree\\d" + std::to_wstring(i % kFolders) + L"\\f" + std::to_wstring(i) + L".ogf",
-          OgfBuilder::model("m" + std::to_string(i), "t").str());
+          OgfBuilder::model(modelName(std::to_string(i)), "t").str());
     }
     std::vector<std::wstring> listed;
     listOgfFiles((folder / L"tree\\").wstring(), listed);
@@ -46,12 +49,18 @@ class ScanProgressTest : public ScanFixture {
     ASSERT_EQ(paths_.size(), static_cast<size_t>(kFiles));
   }
 
-  // The model's strings from its name: f<i>.ogf holds "m<i>" and "t".
+  // f<i>.ogf holds this name and "t".
+  static std::string modelName(const std::string& number) {
+    std::string name = "m" + number + "_";
+    name.resize(kNameLength, 'x');
+    return name;
+  }
+  // The model's strings from its file name.
   static std::string described(const std::string& path, bool missing = false) {
     if (missing) return describedAs(path, "нет данных о типе") + "\r\n";
     const size_t name = path.find_last_of('\\') + 2;
     const std::string number = path.substr(name, path.size() - name - 4);
-    return describedAs(path, "МОДЕЛЬ", {"m" + number, "t"}) + "\r\n";
+    return describedAs(path, "МОДЕЛЬ", {modelName(number), "t"}) + "\r\n";
   }
   // The full log of the first `handled` files in list order, after the total line.
   std::string descriptions(size_t handled, size_t missingFrom = kFiles) const {
