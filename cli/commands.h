@@ -12,7 +12,15 @@ struct ScanRequest {
   std::string folder;
   bool fullLog = false;
   bool json = false;
-  unsigned threads = 2;  // threads that list folders ahead, and as many that read files ahead
+  // Threads that list folders ahead, and as many that read files ahead. A first scan meets a
+  // cold disk, where what counts is how many listings and reads are in flight: eight keep up
+  // with an eight-thread raw walk. Under Wine every file call is a round trip to one server
+  // and threads do not pay, so the Windows build keeps two.
+#ifdef _WIN32
+  unsigned threads = 2;
+#else
+  unsigned threads = 8;
+#endif
 };
 
 int runScan(const ScanRequest& request);
