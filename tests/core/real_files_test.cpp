@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/file_services.h"
+#include "tests/support/path_text.h"
 #include "tests/support/unprivileged_user.h"
 
 #ifdef _WIN32
@@ -30,10 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
+using testing::utf8;
 
 fs::path fromUtf8(const std::string& text) {
   return fs::path(std::u8string(text.begin(), text.end()));

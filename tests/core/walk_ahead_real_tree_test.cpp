@@ -15,16 +15,14 @@
 
 #include "core/folder_walk_ahead.h"
 #include "platform/file_services.h"
+#include "tests/support/path_text.h"
 
 namespace grimlode {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
+using testing::utf8;
 
 class RealTreeWalk : public ::testing::Test {
  protected:
