@@ -42,4 +42,13 @@ if [[ -n "${GRIMLODE_WINE_DPI:-}" ]]; then
   fi
 fi
 
-exec wine "$@"
+# Not exec: a program that ends in failure before it prints anything still leaves a line in the
+# test's log saying how and when it ended.
+started=$SECONDS
+set +e
+wine "$@"
+status=$?
+if [[ $status -ne 0 ]]; then
+  echo "wine-exec.sh: ${1##*/} ended with status $status after $((SECONDS - started)) s" >&2
+fi
+exit "$status"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cwchar>
 #include <string_view>
 
@@ -38,6 +39,8 @@ class BudgetPerTest : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // Unbuffered: a test program that dies early still leaves what it printed in the test's log.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new BudgetPerTest(budgetFrom(argc, argv)));
   return RUN_ALL_TESTS();
