@@ -21,20 +21,20 @@ struct FontSpec {
   BYTE charset = RUSSIAN_CHARSET;
 };
 
-// The spec's cell height (size + 6) at the DPI.
+// The settings' cell height (size + 6) at the DPI.
 int cellHeight(const FontSpec& settings, int dpi);
 
-// The font of the spec at the DPI, as the system maps it.
+// The font the settings ask for at the DPI, as the system maps it.
 FontHandle createFont(const FontSpec& settings, int dpi = kLayoutDpi);
 
 // Whether the texts a font is meant for fit their room; the font is selected into the DC.
 using TextFitCheck = std::function<bool(HDC dc)>;
 
-// The font for a window's texts. The spec's face, where the system has it with the spec's
-// character set at about the cell height (a bitmap face gives its nearest size below: 13 pixels
-// for 14) and the texts fit. Elsewhere (a system without the Cyrillic bitmap, or a DPI it has no
-// size for) a scalable stand-in of the same kind with those glyphs, at the largest cell height
-// not above the intended one at which the texts fit; at most a seventh smaller.
+// The font for a window's texts. The face the settings ask for, where the system has it with
+// their character set at about the cell height (a bitmap face gives its nearest size below: 13
+// pixels for 14) and the texts fit. Elsewhere (a system without the Cyrillic bitmap, or a DPI it
+// has no size for) a scalable stand-in of the same kind with those glyphs, at the largest cell
+// height not above the intended one at which the texts fit; at most a seventh smaller.
 FontHandle chooseTextFont(const FontSpec& settings, int dpi, const TextFitCheck& fits);
 
 }  // namespace grimlode::ui
