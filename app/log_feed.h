@@ -1,12 +1,15 @@
 // Shows the log of a scan in the log memo in portions short enough for the window to keep
 // answering: an edit control lays out every line it takes (under Wine some tens of
 // microseconds a line, so a full log of 100,000 files would block the window for most of a
-// minute in one step). The portion size follows the time the last portions took.
+// minute in one step). The portion size follows the time the last portions took: each should
+// take about a quarter of a second, the longest wait the window makes a user notice little,
+// while the cost every change has under Wine stays a small part of the whole.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
+#include "core/portion_sizer.h"
 #include "ui/memo.h"
 
 namespace grimlode {
@@ -16,7 +19,7 @@ class LogFeed {
   explicit LogFeed(ui::Memo& memo) : memo_(memo) {}
 
   // How much text the next portion should hold (bytes of UTF-8).
-  std::size_t portionBytes() const { return portionBytes_; }
+  std::size_t portionBytes() const { return sizer_.nextBytes(); }
   // Appends the text at the end of the memo, the view staying where it is (painting the last
   // lines of a long text is slow under Wine), and learns from the time it took.
   void show(std::string_view text);
@@ -27,7 +30,7 @@ class LogFeed {
 
  private:
   ui::Memo& memo_;
-  std::size_t portionBytes_ = 64 * 1024;
+  PortionSizer sizer_;
 };
 
 }  // namespace grimlode

@@ -7,13 +7,15 @@
 //   set-hidden   one WM_SETTEXT while the memo is hidden, then shown
 //   append       EM_REPLACESEL at the end, LINES_PER_STEP lines at a time
 //   append-noredraw  the same with WM_SETREDRAW off around each step
+//   append-top   the same, the view brought back to the first lines before drawing again (as the
+//                program keeps the view where the user left it)
 //   append-hidden    the same while the memo is hidden, then shown
 //   probe        sets all but the last LINES_PER_STEP * 10 lines in one step, then appends ten
 //                steps and prints the CPU time of each part of an append at that size
 //   probe-top    the same, the view kept at the first lines (drawing off during an append,
 //                then back to the top): painting the last lines of a long text is slow
-//   rich-set     one WM_SETTEXT into a RichEdit 2.0 control of the same size and styles
-//   rich-append  EM_REPLACESEL into that RichEdit control, LINES_PER_STEP lines at a time
+// A way with the prefix "rich-" (rich-set, rich-append, rich-probe-top...) does the same with a
+// RichEdit 2.0 control of the same size and styles.
 // A way with the suffix "-wb" gives the edit a word-break procedure that breaks at blanks, as
 // the classic default one does, instead of the system's, which under Wine analyses the whole
 // text anew after every change of it.
@@ -118,7 +120,10 @@ int wmain(int argc, wchar_t** argv) {
   const bool ownWordBreak = way.size() > 3 && way.substr(way.size() - 3) == L"-wb";
   if (ownWordBreak) way.resize(way.size() - 3);
   const std::size_t linesPerStep = argc > 3 ? std::wcstoul(argv[3], nullptr, 10) : 2000;
-  const bool rich = way.rfind(L"rich", 0) == 0;
+  const bool rich = way.rfind(L"rich-", 0) == 0;
+  // The way itself; the prefix only chooses the control.
+  const std::wstring richWay = way;
+  if (rich) way.erase(0, 5);
   if (rich && !LoadLibraryW(L"riched20.dll")) {
     std::fprintf(stderr, "no riched20.dll\n");
     return 1;
@@ -146,7 +151,7 @@ int wmain(int argc, wchar_t** argv) {
   };
   const auto start = Clock::now();
   const double startCpu = threadCpuMs();
-  if (way == L"set" || way == L"rich-set") {
+  if (way == L"set") {
     step([&] { SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); });
     step([&] { UpdateWindow(frame); });
   } else if (way == L"set-hidden") {
@@ -163,7 +168,19 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (cut > 0) ++cut;
     const std::wstring head = text.substr(0, cut);
-    step([&] { SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(head.c_str())); });
+    if (rich) {
+      // One WM_SETTEXT of a long text takes a RichEdit control minutes under Wine; appending
+      // in large steps is far faster.
+      for (std::size_t from = 0; from < head.size();) {
+        const std::size_t to = afterLines(head, from, 20000);
+        const std::wstring chunk = head.substr(from, to - from);
+        SendMessageW(memo, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+        SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(chunk.c_str()));
+        from = to;
+      }
+    } else {
+      step([&] { SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(head.c_str())); });
+    }
     std::size_t from = cut;
     double parts[4] = {0, 0, 0, 0};
     int appends = 0;
@@ -196,8 +213,9 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("per_append_cpu_ms: gettextlength=%.1f setsel=%.1f replacesel=%.1f paint=%.1f ",
                 parts[0] / appends, parts[1] / appends, parts[2] / appends, parts[3] / appends);
   } else if (way == L"append" || way == L"append-noredraw" || way == L"append-hidden" ||
-             way == L"rich-append") {
-    const bool noRedraw = way == L"append-noredraw";
+             way == L"append-top") {
+    const bool noRedraw = way == L"append-noredraw" || way == L"append-top";
+    const bool keepTop = way == L"append-top";
     const bool hidden = way == L"append-hidden";
     if (hidden) step([&] { ShowWindow(memo, SW_HIDE); });
     std::size_t from = 0;
@@ -214,6 +232,10 @@ int wmain(int argc, wchar_t** argv) {
         const LRESULT end = SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0);
         SendMessageW(memo, EM_SETSEL, static_cast<WPARAM>(end), end);
         SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(chunk.c_str()));
+        if (keepTop) {
+          SendMessageW(memo, EM_SETSEL, 0, 0);
+          SendMessageW(memo, EM_SCROLLCARET, 0, 0);
+        }
         if (noRedraw) {
           SendMessageW(memo, WM_SETREDRAW, TRUE, 0);
           InvalidateRect(memo, nullptr, TRUE);
@@ -244,7 +266,7 @@ int wmain(int argc, wchar_t** argv) {
   std::printf(
       "way=%ls%ls lines_per_step=%zu total_ms=%.1f cpu_ms=%.1f longest_step_ms=%.1f "
       "longest_step_cpu_ms=%.1f steps=%zu chars=%zu shown=%zu\n",
-      way.c_str(), ownWordBreak ? L"-wb" : L"", linesPerStep, total, totalCpu, longest, longestCpu,
+      richWay.c_str(), ownWordBreak ? L"-wb" : L"", linesPerStep, total, totalCpu, longest, longestCpu,
       steps, text.size(), shown);
   return 0;
 }

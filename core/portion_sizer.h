@@ -1,0 +1,45 @@
+// Sizes the portions in which a long text is handed to a control that takes it one portion at a
+// time, so that each portion takes about a target time. A portion costs a part proportional to
+// its bytes plus a fixed part that grows with the text already taken (Wine's edit control walks
+// all its lines on every change: some tens of milliseconds at half a million lines). With the
+// fixed part known, portions grow as it grows, instead of shrinking into many small portions
+// that each pay it.
+#pragma once
+
+#include <cstddef>
+
+namespace grimlode {
+
+class PortionSizer {
+ public:
+  struct Settings {
+    double targetMilliseconds = 250.0;
+    std::size_t firstBytes = 64 * 1024;
+    std::size_t smallestBytes = 8 * 1024;
+    std::size_t largestBytes = 4 * 1024 * 1024;
+  };
+
+  PortionSizer() : PortionSizer(Settings{}) {}
+  explicit PortionSizer(const Settings& settings);
+
+  // How many bytes the next portion should hold.
+  std::size_t nextBytes() const { return next_; }
+  // Learns from a portion just taken: its size and the time it took.
+  void taken(std::size_t bytes, double milliseconds);
+
+  // What has been learned so far (0 until known).
+  double millisecondsPerByte() const { return perByte_; }
+  double fixedMilliseconds() const { return fixed_; }
+
+ private:
+  Settings settings_;
+  std::size_t next_;
+  double perByte_ = 0.0;
+  double fixed_ = 0.0;
+  // The fixed parts of the last three portions, the newest first; fixed_ is their median, so
+  // one slow portion (a paint, a busy moment) does not swing the next.
+  double recentFixed_[3] = {0.0, 0.0, 0.0};
+  int recentCount_ = 0;
+};
+
+}  // namespace grimlode
