@@ -49,10 +49,9 @@ MainWindowControls findMainWindowControls(HWND mainWindow) {
 }
 
 HWND findStatusBar(HWND mainWindow) {
-  for (const ControlInfo& control : childControls(mainWindow)) {
-    if (sameClass(control, "msctls_statusbar32")) return control.handle;
-  }
-  return nullptr;
+  // By class alone: reading every child's text would copy the whole log across processes,
+  // which during a scan waits for the window thread for seconds.
+  return FindWindowExW(mainWindow, nullptr, L"msctls_statusbar32", nullptr);
 }
 
 }  // namespace grimlode::gui_test

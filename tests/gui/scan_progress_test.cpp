@@ -15,13 +15,15 @@ namespace {
 
 using grimlode::testing::OgfBuilder;
 
-// The scan's worker reads these files in a fraction of a second. Their long model names make a
-// full log of some megabytes, and the worker waits while a few hundred kilobytes of it are not
-// yet shown, so the run lasts as long as the window takes to show the log: seconds, long
-// enough to act on it while it runs on any machine, short enough for a test.
+// The scan's worker reads these files in a fraction of a second; what takes time is the window
+// showing the log, and an edit control's cost is per line. Each file is a container of many
+// short entries, so the full log has some 70,000 lines, and the worker waits while about a
+// thousand lines are not yet shown: the run lasts as long as the window takes to show them,
+// seconds, long enough to act on it while it runs on any machine, short enough for a test.
 constexpr int kFiles = 2500;
 constexpr int kFolders = 25;
-constexpr size_t kNameLength = 800;
+constexpr int kEntries = 24;
+constexpr size_t kEntryLength = 40;
 // Writing the tree, then the longest scan, stay well below CTest's 90 s.
 constexpr milliseconds kBigScanWait{45000};
 
@@ -35,13 +37,13 @@ std::string stoppedLine(int handled, int listed) {
 
 class ScanProgressTest : public ScanFixture {
  protected:
-  // tree\d0 ... tree\d39, kFiles models in all; `paths_` in the order the scan lists them.
+  // tree\d0 ... tree\d24, kFiles containers in all; `paths_` in the order the scan lists them.
   void SetUp() override {
     for (int d = 0; d < kFolders; ++d) folder.makeFolder(L"tree\\d" + std::to_wstring(d));
     for (int i = 0; i < kFiles; ++i) {
       folder.writeFile(
           L"tree\\d" + std::to_wstring(i % kFolders) + L"\\f" + std::to_wstring(i) + L".ogf",
-          OgfBuilder::model(modelName(std::to_string(i)), "t").str());
+          OgfBuilder::container(entries(std::to_string(i))).str());
     }
     std::vector<std::wstring> listed;
     listOgfFiles((folder / L"tree\\").wstring(), listed);
@@ -49,18 +51,26 @@ class ScanProgressTest : public ScanFixture {
     ASSERT_EQ(paths_.size(), static_cast<size_t>(kFiles));
   }
 
-  // f<i>.ogf holds this name and "t".
-  static std::string modelName(const std::string& number) {
-    std::string name = "m" + number + "_";
-    name.resize(kNameLength, 'x');
-    return name;
+  // f<i>.ogf is a container of these entries.
+  static std::vector<std::string> entries(const std::string& number) {
+    std::vector<std::string> all;
+    for (int e = 0; e < kEntries; ++e) {
+      std::string entry = "f" + number + "_e" + std::to_string(e) + "_";
+      entry.resize(kEntryLength, 'x');
+      all.push_back(entry);
+    }
+    return all;
   }
-  // The model's strings from its file name.
+  // The container's entries from its file name.
   static std::string described(const std::string& path, bool missing = false) {
     if (missing) return describedAs(path, "нет данных о типе") + "\r\n";
     const size_t name = path.find_last_of('\\') + 2;
     const std::string number = path.substr(name, path.size() - name - 4);
-    return describedAs(path, "МОДЕЛЬ", {modelName(number), "t"}) + "\r\n";
+    return describedAs(path, " КОНТЕЙНЕР ", entries(number)) + "\r\n";
+  }
+  // The report of `counted` containers and `undefined` files.
+  static std::string report(int counted, int undefined = 0) {
+    return reportLines(0, counted, 0, undefined);
   }
   // The full log of the first `handled` files in list order, after the total line.
   std::string descriptions(size_t handled, size_t missingFrom = kFiles) const {
@@ -120,7 +130,7 @@ TEST_F(ScanProgressTest, WindowAnswersWhileTheStatusBarShowsProgressThenShowsIts
   EXPECT_TRUE(sawRun) << "no \"i из N\" in the status bar";
   EXPECT_GT(answeredDuringTheRun, 0);
   waitForReport(kBigScanWait);
-  EXPECT_TRUE(logText() == totalLine(kFiles) + descriptions(kFiles) + reportLines(kFiles, 0, 0, 0))
+  EXPECT_TRUE(logText() == totalLine(kFiles) + descriptions(kFiles) + report(kFiles))
       << "the log is not what the scan writes";
   EXPECT_EQ(listBoxCount(controls.fileListBox), kFiles);
 
@@ -148,7 +158,7 @@ TEST_F(ScanProgressTest, EscStopsTheRunWithTheStoppedLineAndTheReportOfTheFilesC
   EXPECT_EQ(std::stoi(match[2]), kFiles);
   EXPECT_LT(handled, kFiles) << "the run was over before Esc";
   EXPECT_TRUE(log == totalLine(kFiles) + descriptions(handled) + stoppedLine(handled, kFiles) +
-                         reportLines(handled, 0, 0, 0))
+                         report(handled))
       << "stopped after " << handled << "; the log ends with:\n"
       << log.substr(log.size() > 600 ? log.size() - 600 : 0);
   EXPECT_EQ(listBoxCount(controls.fileListBox), kFiles);
@@ -171,8 +181,7 @@ TEST_F(ScanProgressTest, EscRightAfterTheClickStopsWithTheFilesFoundSoFar) {
       << log;
   const int handled = std::stoi(match[1]);
   EXPECT_EQ(std::stoi(match[2]), rows);
-  EXPECT_TRUE(log == totalLine(rows) + stoppedLine(handled, rows) + reportLines(handled, 0, 0, 0))
-      << log;
+  EXPECT_TRUE(log == totalLine(rows) + stoppedLine(handled, rows) + report(handled)) << log;
   EXPECT_LT(handled, kFiles);
   EXPECT_EQ(closeProgram(), 0u);
 }
@@ -187,7 +196,7 @@ TEST_F(ScanProgressTest, SecondClickDuringTheRunStartsTheScanAnew) {
   waitForReport(kBigScanWait);
   EXPECT_EQ(listBoxCount(controls.fileListBox), kFiles);
   const std::string log = logText();
-  EXPECT_TRUE(log == totalLine(kFiles) + descriptions(kFiles) + reportLines(kFiles, 0, 0, 0))
+  EXPECT_TRUE(log == totalLine(kFiles) + descriptions(kFiles) + report(kFiles))
       << "the log starts with:\n"
       << log.substr(0, 400);
   EXPECT_EQ(closeProgram(), 0u);
@@ -235,8 +244,8 @@ TEST_F(MissingAtTheEndTest, NoticeBoxOpensAtItsPlaceInTheLogAndTheRunWaitsForIt)
   }
   waitForReport(kBigScanWait);
   EXPECT_EQ(program->findDialog(), nullptr) << "no third box";
-  EXPECT_TRUE(logText() == totalLine(kFiles) + descriptions(kFiles, kFiles - 1) +
-                               reportLines(kFiles - 1, 0, 0, 1));
+  EXPECT_TRUE(logText() ==
+              totalLine(kFiles) + descriptions(kFiles, kFiles - 1) + report(kFiles - 1, 1));
   // The view follows the log to its end, the box notwithstanding.
   const MemoView view = memoView(controls.logMemo);
   EXPECT_TRUE(view.shows(view.lineCount - 2)) << "first visible line " << view.firstVisible;
