@@ -1,7 +1,7 @@
 // Files on POSIX systems: open, one read of the head, close; reads beyond the head are asked of
 // the system only when wanted. A folder or a missing path is not found; a file that exists but
 // cannot be opened is unreadable, and so is anything that is not a regular file (a FIFO, socket
-// or device), which is opened without blocking and never read.
+// or device), which is opened without blocking.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,24 +91,29 @@ OpenedFile PosixFileOpener::open(const std::string& path) {
       result.outcome = OpenOutcome::Unreadable;
     return result;
   }
-  struct stat info {};
-  if (::fstat(fd->get(), &info) != 0) {
-    result.outcome = OpenOutcome::Unreadable;
-    return result;
-  }
-  if (S_ISDIR(info.st_mode)) return result;  // a folder is not a file
-  if (!S_ISREG(info.st_mode)) {
-    // A FIFO, socket or device exists but holds no file data: reading it could block or
-    // never end.
-    result.outcome = OpenOutcome::Unreadable;
-    return result;
-  }
+  // The head first: a regular file that ends inside it has its size known by the read, and
+  // only a failed (a FIFO or socket), empty or full read asks the system what the file is. A
+  // seekable device that gives a short head is read as such a file.
   thread_local std::vector<std::uint8_t> scratch(kHeadBytes);
   const ssize_t got = readAtFd(fd->get(), scratch.data(), kHeadBytes, 0);
+  std::uint64_t size = static_cast<std::uint64_t>(std::max<ssize_t>(got, 0));
+  if (got <= 0 || static_cast<std::size_t>(got) == kHeadBytes) {
+    struct stat info {};
+    if (::fstat(fd->get(), &info) != 0) {
+      result.outcome = OpenOutcome::Unreadable;
+      return result;
+    }
+    if (S_ISDIR(info.st_mode)) return result;  // a folder is not a file
+    if (!S_ISREG(info.st_mode)) {
+      // A FIFO, socket or device exists but holds no file data.
+      result.outcome = OpenOutcome::Unreadable;
+      return result;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+  }
   std::vector<std::uint8_t> head(scratch.begin(), scratch.begin() + std::max<ssize_t>(got, 0));
   result.outcome = OpenOutcome::Opened;
-  result.source = std::make_unique<HeadFirstSource>(std::move(fd), std::move(head),
-                                                    static_cast<std::uint64_t>(info.st_size));
+  result.source = std::make_unique<HeadFirstSource>(std::move(fd), std::move(head), size);
   return result;
 }
 
