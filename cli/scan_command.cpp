@@ -13,6 +13,7 @@
 #include "analysis/statistics_run.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
+#include "cli/json_text.h"
 #include "cli/ogf_record.h"
 #include "core/folder_walk_ahead.h"
 #include "core/one_file_cache.h"
@@ -22,9 +23,21 @@
 namespace grimlode::cli {
 namespace {
 
-std::string jsonText(const nlohmann::ordered_json& value) {
-  // Paths that are not valid UTF-8 keep their other characters; the rest become U+FFFD.
-  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+// One file's record as the JSON library would dump {"path", "typeCode", "category", "strings"},
+// written without building the library's value.
+void appendFileRecord(std::string& out, const std::string& path, const OgfRecord& record) {
+  out += "{\"path\":";
+  appendJsonString(out, path);
+  out += ",\"typeCode\":";
+  out += record.typeCode ? std::to_string(*record.typeCode) : "null";
+  out += ",\"category\":";
+  appendJsonString(out, categoryKey(record.category));
+  out += ",\"strings\":[";
+  for (std::size_t i = 0; i < record.strings.size(); ++i) {
+    if (i > 0) out += ',';
+    appendJsonString(out, record.strings[i]);
+  }
+  out += "]}";
 }
 
 // The walk runs on its own thread with its listing pool and hands every path it finds to the
@@ -161,18 +174,16 @@ void writeJson(ScanServices& services, const std::string& folder) {
   out.write(jsonText(folder));
   out.write(", \"files\": [");
   std::size_t index = 0;
+  std::string text;
   for (; const auto path = services.pathAt(index); ++index) {
     const OgfRecord record = readOgfRecord(stream, *path);
     ++counts[static_cast<std::size_t>(record.category)];
-    nlohmann::ordered_json file = {{"path", *path},
-                                   {"typeCode", nullptr},
-                                   {"category", categoryKey(record.category)},
-                                   {"strings", record.strings}};
-    if (record.typeCode) file["typeCode"] = *record.typeCode;
-    if (index > 0) out.write(",");
-    out.write(kLineEnd);
-    out.write("  ");
-    out.write(jsonText(file));
+    text.clear();
+    if (index > 0) text += ',';
+    text += kLineEnd;
+    text += "  ";
+    appendFileRecord(text, *path, record);
+    out.write(text);
     if (index % 64 == 0) services.progress.update(services.found(), index + 1);
   }
   services.progress.clear();
