@@ -6,6 +6,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <thread>
 
 #include "analysis/description_block.h"
@@ -60,20 +61,22 @@ class ScanServices {
   void startWalk(const std::string& folder) {
     walker_ = std::thread([this, folder] {
       ScanCallbacks callbacks;
-      // Paths go to the read-ahead a few at a time: fewer hand-overs between the threads.
-      std::vector<std::string> batch;
+      // Paths go to the read-ahead a few at a time: fewer hand-overs between the threads. The
+      // batch's strings keep their room from batch to batch.
+      std::vector<std::string> batch(kPathBatch);
+      std::size_t inBatch = 0;
       callbacks.found = [&](const std::string& path) {
-        batch.push_back(path);
-        if (batch.size() == kPathBatch) {
+        batch[inBatch++] = path;
+        if (inBatch == kPathBatch) {
           prefetch_.add(batch);
-          batch.clear();
+          inBatch = 0;
         }
       };
       callbacks.unreadableFolder = [this](const std::string& path) {
         notices.folderUnreadable(path);
       };
       count_ = scanFolderAhead(*lister_, folder, callbacks, {.threads = threads_}).value_or(0);
-      prefetch_.add(batch);
+      prefetch_.add(std::span(batch).first(inBatch));
       walkDone_ = true;
       prefetch_.finish();
     });

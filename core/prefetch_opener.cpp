@@ -66,7 +66,7 @@ void PrefetchOpener::add(std::string_view path) {
   if (readerWaiting_ && paths_.size() >= pathWanted_) readerWakes_.notify_one();
 }
 
-void PrefetchOpener::add(const std::vector<std::string>& paths) {
+void PrefetchOpener::add(std::span<const std::string> paths) {
   std::lock_guard lock(mutex_);
   for (const std::string& path : paths) paths_.add(path);
   wakeWorkersIfWorthIt();

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -43,7 +44,7 @@ class PrefetchOpener : public FileOpener {
   // Appends a path to the list; may be called from another thread while files are served.
   void add(std::string_view path);
   // The same for several paths at once: one hand-over for the lot.
-  void add(const std::vector<std::string>& paths);
+  void add(std::span<const std::string> paths);
   // Says that the list is complete.
   void finish();
   std::size_t size() const;
