@@ -17,12 +17,16 @@ namespace grimlode::cli {
 
 std::string withPlatformLineEnds(std::string_view text) {
   if (kLineEnd == "\r\n") return std::string(text);
+  // Copies the runs between the CRs of CR LF pairs whole: descriptions are long.
   std::string converted;
   converted.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    converted += text[i];
+  std::size_t from = 0;
+  for (std::size_t cr = text.find("\r\n"); cr != std::string_view::npos;
+       cr = text.find("\r\n", from)) {
+    converted.append(text.substr(from, cr - from));
+    from = cr + 1;
   }
+  converted.append(text.substr(from));
   return converted;
 }
 

@@ -132,6 +132,29 @@ TEST_F(CliTest, JsonHoldsEveryFileAndTheCounts) {
   EXPECT_EQ(records, expected);
 }
 
+// The records are written by hand for speed: each must be byte for byte what the JSON library
+// dumps, for names that need escaping, non-ASCII names and names that are not UTF-8 too.
+TEST_F(CliTest, JsonRecordsAreWrittenAsTheJsonLibraryDumpsThem) {
+  const std::string model = OgfBuilder::model("q\"b\\s", "\xcc\xee\xe4\xe5\xeb\xfc").str();
+  for (const std::string name :
+       {"quote\"d.ogf", "back\\slash.ogf", "tab\there.ogf", "\xd0\x9c\xd0\xb8\xd1\x80.ogf",
+        "bad\xff\xfe.ogf", "ctl\x01.ogf", "del\x7f.ogf", "plain.ogf"})
+    write(name, model);
+  const CliRun run = runCli("scan --json '" + root_.string() + "'");
+  ASSERT_EQ(run.status, 0);
+  std::size_t records = 0;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = run.out.substr(start, end - start);
+    if (line.rfind("  {", 0) != 0) continue;
+    if (line.back() == ',') line.pop_back();
+    const std::string record = line.substr(2);
+    EXPECT_EQ(nlohmann::ordered_json::parse(record).dump(), record);
+    ++records;
+  }
+  EXPECT_EQ(records, 12u);  // the four files of the fixture and the eight above
+}
+
 TEST_F(CliTest, ExitStatusTellsUnreadInputAndUsageErrors) {
   const struct {
     std::string arguments;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <thread>
 
 #include "analysis/description_block.h"
@@ -13,6 +14,7 @@
 #include "analysis/statistics_run.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
+#include "cli/json_text.h"
 #include "cli/ogf_record.h"
 #include "core/folder_walk_ahead.h"
 #include "core/one_file_cache.h"
@@ -22,9 +24,21 @@
 namespace grimlode::cli {
 namespace {
 
-std::string jsonText(const nlohmann::ordered_json& value) {
-  // Paths that are not valid UTF-8 keep their other characters; the rest become U+FFFD.
-  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+// One file's record as the JSON library would dump {"path", "typeCode", "category", "strings"},
+// written without building the library's value.
+void appendFileRecord(std::string& out, const std::string& path, const OgfRecord& record) {
+  out += "{\"path\":";
+  appendJsonString(out, path);
+  out += ",\"typeCode\":";
+  out += record.typeCode ? std::to_string(*record.typeCode) : "null";
+  out += ",\"category\":";
+  appendJsonString(out, categoryKey(record.category));
+  out += ",\"strings\":[";
+  for (std::size_t i = 0; i < record.strings.size(); ++i) {
+    if (i > 0) out += ',';
+    appendJsonString(out, record.strings[i]);
+  }
+  out += "]}";
 }
 
 // The walk runs on its own thread with its listing pool and hands every path it finds to the
@@ -47,20 +61,22 @@ class ScanServices {
   void startWalk(const std::string& folder) {
     walker_ = std::thread([this, folder] {
       ScanCallbacks callbacks;
-      // Paths go to the read-ahead a few at a time: fewer hand-overs between the threads.
-      std::vector<std::string> batch;
+      // Paths go to the read-ahead a few at a time: fewer hand-overs between the threads. The
+      // batch's strings keep their room from batch to batch.
+      std::vector<std::string> batch(kPathBatch);
+      std::size_t inBatch = 0;
       callbacks.found = [&](const std::string& path) {
-        batch.push_back(path);
-        if (batch.size() == kPathBatch) {
+        batch[inBatch++] = path;
+        if (inBatch == kPathBatch) {
           prefetch_.add(batch);
-          batch.clear();
+          inBatch = 0;
         }
       };
       callbacks.unreadableFolder = [this](const std::string& path) {
         notices.folderUnreadable(path);
       };
       count_ = scanFolderAhead(*lister_, folder, callbacks, {.threads = threads_}).value_or(0);
-      prefetch_.add(batch);
+      prefetch_.add(std::span(batch).first(inBatch));
       walkDone_ = true;
       prefetch_.finish();
     });
@@ -161,18 +177,16 @@ void writeJson(ScanServices& services, const std::string& folder) {
   out.write(jsonText(folder));
   out.write(", \"files\": [");
   std::size_t index = 0;
+  std::string text;
   for (; const auto path = services.pathAt(index); ++index) {
     const OgfRecord record = readOgfRecord(stream, *path);
     ++counts[static_cast<std::size_t>(record.category)];
-    nlohmann::ordered_json file = {{"path", *path},
-                                   {"typeCode", nullptr},
-                                   {"category", categoryKey(record.category)},
-                                   {"strings", record.strings}};
-    if (record.typeCode) file["typeCode"] = *record.typeCode;
-    if (index > 0) out.write(",");
-    out.write(kLineEnd);
-    out.write("  ");
-    out.write(jsonText(file));
+    text.clear();
+    if (index > 0) text += ',';
+    text += kLineEnd;
+    text += "  ";
+    appendFileRecord(text, *path, record);
+    out.write(text);
     if (index % 64 == 0) services.progress.update(services.found(), index + 1);
   }
   services.progress.clear();

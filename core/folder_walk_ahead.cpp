@@ -174,7 +174,10 @@ bool FolderWalkAhead::next(Step& step) {
     if (frame.nextEntry < listing.entries.size()) {
       const Entry& entry = listing.entries[frame.nextEntry++];
       if (entry.subFolder == kFile) {
-        step = {Step::Kind::Found, listing.folder + entry.name};
+        // Built in the step's own string: its room is reused from file to file.
+        step.kind = Step::Kind::Found;
+        step.path.assign(listing.folder);
+        step.path += entry.name;
         return true;
       }
       const std::string path = listing.folder + entry.name + lister_.separator();

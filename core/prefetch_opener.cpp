@@ -11,7 +11,15 @@ constexpr std::size_t kWakeBatch = 16;
 constexpr std::size_t kReaderWakeBatch = 256;
 // Files a worker takes at a time.
 constexpr std::size_t kClaimBatch = 4;
+// Ready files the reader takes at a time: one turn of the lock for all of them.
+constexpr std::size_t kTakeBatch = 64;
 }  // namespace
+
+std::string_view PrefetchOpener::Taken::path(std::size_t index) const {
+  const std::size_t at = next + (index - first);
+  const std::size_t start = at == 0 ? 0 : pathEnds[at - 1];
+  return std::string_view(pathBytes).substr(start, pathEnds[at] - start);
+}
 
 PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
     : real_(real),
@@ -40,8 +48,15 @@ void PrefetchOpener::wakeWorkersIfWorthIt() {
   if (idleWorkers_ == 0) return;
   const std::size_t readable =
       std::min(paths_.size(), served_ + window_.size()) - std::min(claimed_, paths_.size());
-  if (readable >= std::min(kWakeBatch, window_.size()) || (finished_ && readable > 0))
+  if (readable < std::min(kWakeBatch, window_.size()) && !(finished_ && readable > 0)) return;
+  // As many as have a batch to take: the others would only queue for the lock. Workers that
+  // are awake take more after each batch, and the reader reads what nobody has taken.
+  const std::size_t wanted = (readable + kClaimBatch - 1) / kClaimBatch;
+  if (wanted >= idleWorkers_) {
     workAvailable_.notify_all();
+  } else {
+    for (std::size_t i = 0; i < wanted; ++i) workAvailable_.notify_one();
+  }
 }
 
 void PrefetchOpener::add(std::string_view path) {
@@ -51,7 +66,7 @@ void PrefetchOpener::add(std::string_view path) {
   if (readerWaiting_ && paths_.size() >= pathWanted_) readerWakes_.notify_one();
 }
 
-void PrefetchOpener::add(const std::vector<std::string>& paths) {
+void PrefetchOpener::add(std::span<const std::string> paths) {
   std::lock_guard lock(mutex_);
   for (const std::string& path : paths) paths_.add(path);
   wakeWorkersIfWorthIt();
@@ -67,6 +82,7 @@ void PrefetchOpener::finish() {
 
 PrefetchOpener::Wait PrefetchOpener::waitForPath(std::ptrdiff_t index,
                                                  std::chrono::milliseconds timeout) {
+  if (index >= 0 && taken_.holds(static_cast<std::size_t>(index))) return Wait::Ready;
   std::unique_lock lock(mutex_);
   const auto has = [&] { return index >= 0 && static_cast<std::size_t>(index) < paths_.size(); };
   if (!has() && !finished_) {
@@ -87,11 +103,14 @@ std::size_t PrefetchOpener::size() const {
 }
 
 std::string PrefetchOpener::path(std::size_t index) const {
+  if (taken_.holds(index)) return std::string(taken_.path(index));
   std::lock_guard lock(mutex_);
   return std::string(paths_[index]);
 }
 
 void PrefetchOpener::work() {
+  std::vector<std::string> paths;
+  std::vector<PrefetchedOpen> results;
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     if (!claimable()) {
@@ -105,10 +124,10 @@ void PrefetchOpener::work() {
     const std::size_t last =
         std::min({first + kClaimBatch, paths_.size(), served_ + window_.size()});
     claimed_ = last;
-    std::vector<std::string> paths;
-    for (std::size_t index = first; index < last; ++index) paths.emplace_back(paths_[index]);
+    paths.resize(last - first);
+    for (std::size_t index = first; index < last; ++index) paths[index - first] = paths_[index];
     lock.unlock();
-    std::vector<PrefetchedOpen> results;
+    results.clear();
     for (const std::string& path : paths)
       results.push_back(readPrefix(real_, path, prefixBytes_, real_));
     lock.lock();
@@ -122,9 +141,36 @@ void PrefetchOpener::work() {
   }
 }
 
+void PrefetchOpener::take() {
+  taken_.first = served_;
+  taken_.next = 0;
+  taken_.results.clear();
+  taken_.pathBytes.clear();
+  taken_.pathEnds.clear();
+  // Ready files have been claimed, so none of them lies beyond the window.
+  std::size_t index = served_;
+  while (index < served_ + kTakeBatch && index < claimed_ && slotOf(index).ready) {
+    Slot& slot = slotOf(index);
+    taken_.results.push_back(std::move(slot.result));
+    slot = Slot{};
+    taken_.pathBytes += paths_[index];
+    taken_.pathEnds.push_back(taken_.pathBytes.size());
+    ++index;
+  }
+}
+
 OpenedFile PrefetchOpener::open(const std::string& path) {
+  if (taken_.holds(taken_.first)) {
+    if (taken_.path(taken_.first) != path) return real_.open(path);
+    const PrefetchedOpen result = std::move(taken_.results[taken_.next++]);
+    ++taken_.first;
+    return result.serve();
+  }
   std::unique_lock lock(mutex_);
+  // The files served since the last take free their places in the window.
+  served_ = taken_.first;
   if (served_ >= paths_.size() || paths_[served_] != path) {
+    wakeWorkersIfWorthIt();
     lock.unlock();
     return real_.open(path);
   }
@@ -146,11 +192,11 @@ OpenedFile PrefetchOpener::open(const std::string& path) {
     readerWakes_.wait(lock, [&] { return slot.ready; });
     readerWaiting_ = false;
   }
-  const PrefetchedOpen result = std::move(slot.result);
-  slot = Slot{};
-  ++served_;
+  take();
   wakeWorkersIfWorthIt();
   lock.unlock();
+  const PrefetchedOpen result = std::move(taken_.results[taken_.next++]);
+  ++taken_.first;
   return result.serve();
 }
 

@@ -1,8 +1,10 @@
 // Reads the files of a path list ahead of their use on a small pool of threads, each file opened
 // once and read once up to a bounded prefix, and serves them in list order. Only a window of
 // files is held in memory ahead of the reader, so memory stays bounded however long the list.
-// Threads are woken in batches, and the reader reads a file itself rather than wait for a
-// worker to pick it up, so hand-overs cost little even on a busy machine.
+// Threads are woken in batches and only as many as have files to take, the reader takes the
+// files that are ready in one hand-over and serves them without the lock, and it reads a file
+// itself rather than wait for a worker to pick it up, so hand-overs cost little even on a busy
+// machine.
 //
 // Every wait is a std::condition_variable wait on the one mutex with a predicate that the stop
 // also satisfies. No stop tokens, semaphores or atomic waits: in MinGW's libstdc++ 12 those rest
@@ -13,6 +15,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -41,10 +44,11 @@ class PrefetchOpener : public FileOpener {
   // Appends a path to the list; may be called from another thread while files are served.
   void add(std::string_view path);
   // The same for several paths at once: one hand-over for the lot.
-  void add(const std::vector<std::string>& paths);
+  void add(std::span<const std::string> paths);
   // Says that the list is complete.
   void finish();
   std::size_t size() const;
+  // path, waitForPath and open are called by one reader thread.
   std::string path(std::size_t index) const;
 
   enum class Wait { Ready, End, Pending };
@@ -61,10 +65,24 @@ class PrefetchOpener : public FileOpener {
     bool ready = false;
     PrefetchedOpen result;
   };
+  // Files the reader has taken from the window with their paths; only the reader touches it.
+  struct Taken {
+    std::size_t first = 0;  // list index of the first file still held
+    std::size_t next = 0;   // its place in results
+    std::vector<PrefetchedOpen> results;
+    std::string pathBytes;
+    std::vector<std::size_t> pathEnds;  // end of each path in pathBytes
+
+    std::size_t end() const { return first + (results.size() - next); }
+    bool holds(std::size_t index) const { return index >= first && index < end(); }
+    std::string_view path(std::size_t index) const;
+  };
 
   void work();
   bool claimable() const;
   void wakeWorkersIfWorthIt();
+  // Moves the reader's file and the ready ones after it to taken_; the lock is held.
+  void take();
   Slot& slotOf(std::size_t index) { return window_[index % window_.size()]; }
 
   FileOpener& real_;
@@ -74,7 +92,7 @@ class PrefetchOpener : public FileOpener {
   std::condition_variable readerWakes_;    // the reader waits here for a file or a path
   PathList paths_;
   std::vector<Slot> window_;  // results of the paths served_ .. served_ + window - 1
-  std::size_t served_ = 0;    // paths already served
+  std::size_t served_ = 0;    // paths served as the workers know it: taken_ still counts
   std::size_t claimed_ = 0;   // paths taken by a worker or by the reader
   std::size_t idleWorkers_ = 0;
   bool readerWaiting_ = false;
@@ -82,6 +100,7 @@ class PrefetchOpener : public FileOpener {
   bool finished_ = false;             // no more paths will be added
   bool stopping_ = false;             // set by the destructor: workers leave their loop
   std::vector<std::thread> workers_;  // joined by the destructor before the rest is destroyed
+  Taken taken_;
 };
 
 }  // namespace grimlode

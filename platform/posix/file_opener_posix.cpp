@@ -1,7 +1,7 @@
 // Files on POSIX systems: open, one read of the head, close; reads beyond the head are asked of
 // the system only when wanted. A folder or a missing path is not found; a file that exists but
 // cannot be opened is unreadable, and so is anything that is not a regular file (a FIFO, socket
-// or device), which is opened without blocking and never read.
+// or device), which is opened without blocking.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/file_services.h"
@@ -22,8 +23,8 @@ constexpr std::size_t kHeadBytes = 4096;
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&&) = delete;
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -44,8 +45,7 @@ ssize_t readAtFd(int fd, std::uint8_t* out, std::size_t n, std::uint64_t offset)
 // The head was read when the file was opened; a read past it goes to the file.
 class HeadFirstSource : public ByteSource {
  public:
-  HeadFirstSource(std::unique_ptr<Descriptor> fd, std::vector<std::uint8_t> head,
-                  std::uint64_t size)
+  HeadFirstSource(Descriptor fd, std::vector<std::uint8_t> head, std::uint64_t size)
       : fd_(std::move(fd)), head_(std::move(head)), size_(size) {}
 
   std::uint64_t size() const override {
@@ -61,7 +61,7 @@ class HeadFirstSource : public ByteSource {
     if (head_.size() < kHeadBytes) return 0;  // the head already reached the end
     std::size_t copied = 0;
     while (copied < n) {
-      const ssize_t got = readAtFd(fd_->get(), out + copied, n - copied, offset + copied);
+      const ssize_t got = readAtFd(fd_.get(), out + copied, n - copied, offset + copied);
       if (got <= 0) break;
       copied += static_cast<std::size_t>(got);
     }
@@ -69,7 +69,7 @@ class HeadFirstSource : public ByteSource {
   }
 
  private:
-  std::unique_ptr<Descriptor> fd_;
+  Descriptor fd_;
   std::vector<std::uint8_t> head_;
   std::uint64_t size_;
 };
@@ -81,9 +81,8 @@ OpenedFile PosixFileOpener::open(const std::string& path) {
   if (path.empty()) return result;
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. It changes
   // nothing for a regular file.
-  auto fd = std::make_unique<Descriptor>(
-      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd->get() < 0) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) {
     // Tells a missing path from a file that exists but cannot be opened.
     struct stat info {};
     if (errno != ENOENT && errno != ENOTDIR && ::stat(path.c_str(), &info) == 0 &&
@@ -91,24 +90,29 @@ OpenedFile PosixFileOpener::open(const std::string& path) {
       result.outcome = OpenOutcome::Unreadable;
     return result;
   }
-  struct stat info {};
-  if (::fstat(fd->get(), &info) != 0) {
-    result.outcome = OpenOutcome::Unreadable;
-    return result;
-  }
-  if (S_ISDIR(info.st_mode)) return result;  // a folder is not a file
-  if (!S_ISREG(info.st_mode)) {
-    // A FIFO, socket or device exists but holds no file data: reading it could block or
-    // never end.
-    result.outcome = OpenOutcome::Unreadable;
-    return result;
-  }
+  // The head first: a regular file that ends inside it has its size known by the read, and
+  // only a failed (a FIFO or socket), empty or full read asks the system what the file is. A
+  // seekable device that gives a short head is read as such a file.
   thread_local std::vector<std::uint8_t> scratch(kHeadBytes);
-  const ssize_t got = readAtFd(fd->get(), scratch.data(), kHeadBytes, 0);
+  const ssize_t got = readAtFd(fd.get(), scratch.data(), kHeadBytes, 0);
+  std::uint64_t size = static_cast<std::uint64_t>(std::max<ssize_t>(got, 0));
+  if (got <= 0 || static_cast<std::size_t>(got) == kHeadBytes) {
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+      result.outcome = OpenOutcome::Unreadable;
+      return result;
+    }
+    if (S_ISDIR(info.st_mode)) return result;  // a folder is not a file
+    if (!S_ISREG(info.st_mode)) {
+      // A FIFO, socket or device exists but holds no file data.
+      result.outcome = OpenOutcome::Unreadable;
+      return result;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+  }
   std::vector<std::uint8_t> head(scratch.begin(), scratch.begin() + std::max<ssize_t>(got, 0));
   result.outcome = OpenOutcome::Opened;
-  result.source = std::make_unique<HeadFirstSource>(std::move(fd), std::move(head),
-                                                    static_cast<std::uint64_t>(info.st_size));
+  result.source = std::make_unique<HeadFirstSource>(std::move(fd), std::move(head), size);
   return result;
 }
 
