@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,12 @@ using grimlode::testing::OgfBuilder;
 
 // The scan's worker reads these files in a fraction of a second; what takes time is the window
 // showing the log, and an edit control's cost is per line. Each file is a container of many
-// short entries, so the full log has some 70,000 lines, and the worker waits while about a
+// short entries, so the full log has some 110,000 lines, and the worker waits while a few
 // thousand lines are not yet shown: the run lasts as long as the window takes to show them,
 // seconds, long enough to act on it while it runs on any machine, short enough for a test.
 constexpr int kFiles = 2500;
 constexpr int kFolders = 25;
-constexpr int kEntries = 24;
+constexpr int kEntries = 40;
 constexpr size_t kEntryLength = 40;
 // Writing the tree, then the longest scan, stay well below CTest's 90 s.
 constexpr milliseconds kBigScanWait{45000};
@@ -84,11 +85,19 @@ class ScanProgressTest : public ScanFixture {
   void startAndWaitForRun(int handled) {
     typeText(controls.folderEdit, pathOf(L"tree"));
     click(controls.fillButton);
-    waitFor("the statistics run to reach file " + std::to_string(handled), kBigScanWait, [&] {
-      std::smatch match;
-      const std::string status = statusText();
-      return std::regex_match(status, match, kRunProgress) && std::stoi(match[1]) >= handled;
-    });
+    // What the bar showed, in order, for the message of a wait that runs out.
+    std::string seen;
+    try {
+      waitFor("the statistics run to reach file " + std::to_string(handled), kBigScanWait, [&] {
+        std::smatch match;
+        const std::string status = statusText();
+        if (seen.size() < 2000 && seen.find("\"" + status + "\"") == std::string::npos)
+          seen += " \"" + status + "\"";
+        return std::regex_match(status, match, kRunProgress) && std::stoi(match[1]) >= handled;
+      });
+    } catch (const std::exception& e) {
+      throw std::runtime_error(std::string(e.what()) + "; the status bar showed" + seen);
+    }
   }
   std::string statusText() const {
     const HWND bar = findStatusBar(mainWindow);
@@ -147,7 +156,7 @@ TEST_F(ScanProgressTest, WindowAnswersWhileTheStatusBarShowsProgressThenShowsIts
 TEST_F(ScanProgressTest, EscStopsTheRunWithTheStoppedLineAndTheReportOfTheFilesCounted) {
   startMainWindow();
   setFullLog(true);
-  startAndWaitForRun(kFiles / 10);
+  startAndWaitForRun(kFiles / 25);
   pressEscape();
   waitForReport(kBigScanWait);
   const std::string log = logText();
@@ -191,7 +200,7 @@ TEST_F(ScanProgressTest, EscRightAfterTheClickStopsWithTheFilesFoundSoFar) {
 TEST_F(ScanProgressTest, SecondClickDuringTheRunStartsTheScanAnew) {
   startMainWindow();
   setFullLog(true);
-  startAndWaitForRun(kFiles / 10);
+  startAndWaitForRun(kFiles / 25);
   click(controls.fillButton);
   waitForReport(kBigScanWait);
   EXPECT_EQ(listBoxCount(controls.fileListBox), kFiles);
@@ -275,7 +284,7 @@ TEST_F(MissingAtTheEndTest, CloseUnderANoticeBoxEndsTheProgramWithoutFurtherBoxe
 TEST_F(ScanProgressTest, CloseDuringTheRunEndsTheProgramAndSavesTheFolder) {
   startMainWindow();
   setFullLog(true);
-  startAndWaitForRun(kFiles / 10);
+  startAndWaitForRun(kFiles / 25);
   EXPECT_EQ(closeProgram(), 0u);
   EXPECT_EQ(savedFile(), pathOf(L"tree") + "\r\n");
 }
