@@ -206,6 +206,9 @@ class DpiLayoutTest : public InformationWindowFixture {
     scan(pathOf(L"tree"));
     selectRow(controls.fileListBox, 0);
     waitFor("the status bar", kTickWait, [&] { return findStatusBar(mainWindow) != nullptr; });
+    // The window grows by the bar's height in the same step that makes the bar: a message
+    // answered after that step has ended.
+    sendMessage(mainWindow, WM_NULL, 0, 0);
   }
 
   // Tells the main window that it moved to a monitor of `newDpi`, as the system does, with the
