@@ -1,6 +1,7 @@
 #include "core/portion_sizer.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace grimlode {
 
@@ -15,16 +16,13 @@ void PortionSizer::taken(std::size_t bytes, double milliseconds) {
   // portions pay almost no fixed part.
   if (perByte_ == 0.0 || perByte < perByte_) perByte_ = perByte;
   const double fixed = std::max(0.0, milliseconds - perByte_ * static_cast<double>(bytes));
-  recentFixed_[2] = recentFixed_[1];
-  recentFixed_[1] = recentFixed_[0];
+  std::rotate(recentFixed_.rbegin(), recentFixed_.rbegin() + 1, recentFixed_.rend());
   recentFixed_[0] = fixed;
-  recentCount_ = std::min(recentCount_ + 1, 3);
-  if (recentCount_ < 3) {
-    fixed_ = recentCount_ == 1 ? fixed : std::min(recentFixed_[0], recentFixed_[1]);
-  } else {
-    fixed_ = std::max(std::min(recentFixed_[0], recentFixed_[1]),
-                      std::min(std::max(recentFixed_[0], recentFixed_[1]), recentFixed_[2]));
-  }
+  recentCount_ = std::min<std::size_t>(recentCount_ + 1, recentFixed_.size());
+  // The median of three; of fewer, the lower.
+  std::array<double, 3> sorted = recentFixed_;
+  std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(recentCount_));
+  fixed_ = sorted[(recentCount_ - 1) / 2];
 
   const double target = settings_.targetMilliseconds;
   // Work on the text itself fills what the fixed part leaves of the target; once the fixed

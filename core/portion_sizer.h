@@ -6,6 +6,7 @@
 // that each pay it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 namespace grimlode {
@@ -27,8 +28,7 @@ class PortionSizer {
   // Learns from a portion just taken: its size and the time it took.
   void taken(std::size_t bytes, double milliseconds);
 
-  // What has been learned so far (0 until known).
-  double millisecondsPerByte() const { return perByte_; }
+  // The fixed part learned so far (0 until known).
   double fixedMilliseconds() const { return fixed_; }
 
  private:
@@ -38,8 +38,8 @@ class PortionSizer {
   double fixed_ = 0.0;
   // The fixed parts of the last three portions, the newest first; fixed_ is their median, so
   // one slow portion (a paint, a busy moment) does not swing the next.
-  double recentFixed_[3] = {0.0, 0.0, 0.0};
-  int recentCount_ = 0;
+  std::array<double, 3> recentFixed_{};
+  std::size_t recentCount_ = 0;
 };
 
 }  // namespace grimlode
