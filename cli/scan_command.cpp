@@ -51,7 +51,7 @@ class ScanServices {
   // the second open from the first read.
   ScanServices(unsigned threads, bool twoOpensPerFile)
       : threads_(threads),
-        prefetch_(*system_, {.threads = threads}),
+        prefetch_(*system_, {.threads = threads, .waits = systemThreadWaitCounter()}),
         reporting_(twoOpensPerFile ? static_cast<FileOpener&>(cache_) : prefetch_, notices) {}
   ~ScanServices() {
     prefetch_.finish();
@@ -75,7 +75,9 @@ class ScanServices {
       callbacks.unreadableFolder = [this](const std::string& path) {
         notices.folderUnreadable(path);
       };
-      count_ = scanFolderAhead(*lister_, folder, callbacks, {.threads = threads_}).value_or(0);
+      count_ = scanFolderAhead(*lister_, folder, callbacks,
+                               {.threads = threads_, .waits = systemThreadWaitCounter()})
+                   .value_or(0);
       prefetch_.add(std::span(batch).first(inBatch));
       walkDone_ = true;
       prefetch_.finish();

@@ -1,6 +1,7 @@
 #include "core/folder_walk_ahead.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace grimlode {
@@ -10,9 +11,24 @@ FolderWalkAhead::FolderWalkAhead(FolderLister& lister, std::string folder, std::
     : lister_(lister),
       lowerMask_(std::move(lowerMask)),
       listingsAhead_(std::max<std::size_t>(1, options.listingsAhead)),
-      rootFolder_(std::move(folder)) {
+      rootFolder_(std::move(folder)),
+      growth_(options.threads, options.waits) {
+  std::lock_guard lock(mutex_);
   workers_.reserve(options.threads);
-  for (unsigned i = 0; i < options.threads; ++i) workers_.emplace_back([this] { work(); });
+  for (unsigned i = 0; i < growth_.threads(); ++i) startWorker();
+}
+
+void FolderWalkAhead::startWorker() {
+  try {
+    workers_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+    // No more threads to be had: the ones running (and the walk itself) list the folders.
+  }
+}
+
+unsigned FolderWalkAhead::threads() {
+  std::lock_guard lock(mutex_);
+  return static_cast<unsigned>(workers_.size());
 }
 
 FolderWalkAhead::~FolderWalkAhead() {
@@ -25,13 +41,16 @@ FolderWalkAhead::~FolderWalkAhead() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-std::unique_ptr<FolderWalkAhead::Listing> FolderWalkAhead::list(const std::string& folder) const {
+std::unique_ptr<FolderWalkAhead::Listing> FolderWalkAhead::list(const std::string& folder,
+                                                                ThreadWaitCounter waits) const {
   auto listing = std::make_unique<Listing>();
   listing->folder = folder;
+  const std::uint64_t waitsBefore = waits ? waits() : 0;
   try {
     const auto opened = lister_.open(folder);
     if (!opened) {
       listing->readable = false;
+      listing->waited = waits && waits() != waitsBefore;
       return listing;
     }
     FolderEntry entry;
@@ -54,6 +73,7 @@ std::unique_ptr<FolderWalkAhead::Listing> FolderWalkAhead::list(const std::strin
     // Kept for the walk, which throws it where the sequential walk would have.
     listing->failure = std::current_exception();
   }
+  listing->waited = waits && waits() != waitsBefore;
   return listing;
 }
 
@@ -72,9 +92,11 @@ void FolderWalkAhead::work() {
     next.subFolder->state = SubFolder::State::Taken;
     next.subFolder->listedAhead = true;
     ++ahead_;
+    const ThreadWaitCounter waits = growth_.measureNext() ? growth_.counter() : nullptr;
     lock.unlock();
-    std::unique_ptr<Listing> listing = list(next.path);
+    std::unique_ptr<Listing> listing = list(next.path, waits);
     lock.lock();
+    if (waits && growth_.record(listing->waited) && !stopping_) startWorker();
     publish(*next.subFolder, std::move(listing));
   }
 }

@@ -7,7 +7,8 @@
 // The pool lists the folders the walk will reach soonest (the first unlisted ones in
 // depth-first order after the walk's position), and at most a bounded number of folders are
 // being listed or wait listed for the walk, so memory stays bounded however wide or deep the
-// tree. A listing keeps only the entries the walk uses (sub-folders and matching files).
+// tree. A listing keeps only the entries the walk uses (sub-folders and matching files). Given a
+// wait counter, the pool starts with one thread and grows while listings wait for the device.
 //
 // Every wait is a std::condition_variable wait on the one mutex with a predicate that the stop
 // also satisfies; no stop tokens, semaphores or atomic waits (MinGW's libstdc++ 12 builds those
@@ -27,12 +28,16 @@
 #include <vector>
 
 #include "core/folder_scan.h"
+#include "core/pool_growth.h"
 
 namespace grimlode {
 
 struct WalkAheadOptions {
   unsigned threads = 4;            // listing threads beside the walking one; 0 lists on the walk
   std::size_t listingsAhead = 64;  // folders being listed or listed ahead of the walk (at least 1)
+  // With it, one listing thread starts, and more (up to `threads`) while listings wait for the
+  // device; without it, all start at once.
+  ThreadWaitCounter waits = nullptr;
 };
 
 class FolderWalkAhead {
@@ -53,6 +58,8 @@ class FolderWalkAhead {
   // The walk's next step in the sequential walk's order; false once the whole tree is walked.
   // Only one thread may call it.
   bool next(Step& step);
+  // Listing threads started so far.
+  unsigned threads();
 
  private:
   struct Listing;
@@ -72,6 +79,7 @@ class FolderWalkAhead {
     std::string folder;  // ends with the separator
     bool readable = true;
     std::exception_ptr failure;  // thrown by the lister; rethrown on the walking thread
+    bool waited = false;         // the listing thread waited during the listing (when counted)
     std::vector<Entry> entries;
     std::vector<SubFolder> subFolders;
   };
@@ -88,8 +96,11 @@ class FolderWalkAhead {
     std::string path;
   };
 
-  std::unique_ptr<Listing> list(const std::string& folder) const;
+  // Lists a folder; with a counter, also tells whether the thread waited meanwhile.
+  std::unique_ptr<Listing> list(const std::string& folder, ThreadWaitCounter waits = nullptr) const;
   void work();
+  // Starts one more listing thread; the mutex is held.
+  void startWorker();
   // The first folder in the walk's order that nobody lists yet; none when there is none.
   Target nextToList();
   Target firstUnlisted(Listing& listing, std::size_t from);
@@ -114,8 +125,11 @@ class FolderWalkAhead {
   std::uint64_t workVersion_ = 0;  // changes whenever the pool may find more to list
   std::size_t idleWorkers_ = 0;
   SubFolder* walkWaitsFor_ = nullptr;
-  bool stopping_ = false;             // set by the destructor: the pool leaves its loop
-  std::vector<std::thread> workers_;  // joined by the destructor before the rest is destroyed
+  bool stopping_ = false;  // set by the destructor: the pool leaves its loop
+  PoolGrowth growth_;
+  // Started under the mutex and never once stopping_ is set; joined by the destructor before
+  // the rest is destroyed.
+  std::vector<std::thread> workers_;
 };
 
 // scanFolder with the folders listed ahead by a FolderWalkAhead: the same results, callbacks

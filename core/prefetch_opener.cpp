@@ -1,6 +1,7 @@
 #include "core/prefetch_opener.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace grimlode {
 namespace {
@@ -24,10 +25,24 @@ std::string_view PrefetchOpener::Taken::path(std::size_t index) const {
 PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
     : real_(real),
       prefixBytes_(options.prefixBytes),
-      window_(std::max<std::size_t>(1, options.window)) {
-  const unsigned threads = std::max(1u, options.threads);
-  workers_.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+      window_(std::max<std::size_t>(1, options.window)),
+      growth_(std::max(1u, options.threads), options.waits) {
+  std::lock_guard lock(mutex_);
+  workers_.reserve(std::max(1u, options.threads));
+  for (unsigned i = 0; i < growth_.threads(); ++i) startWorker();
+}
+
+void PrefetchOpener::startWorker() {
+  try {
+    workers_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+    // No more threads to be had: the ones running (and the reader) read the files all the same.
+  }
+}
+
+unsigned PrefetchOpener::threads() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<unsigned>(workers_.size());
 }
 
 PrefetchOpener::~PrefetchOpener() {
@@ -124,13 +139,17 @@ void PrefetchOpener::work() {
     const std::size_t last =
         std::min({first + kClaimBatch, paths_.size(), served_ + window_.size()});
     claimed_ = last;
+    const ThreadWaitCounter waits = growth_.measureNext() ? growth_.counter() : nullptr;
     paths.resize(last - first);
     for (std::size_t index = first; index < last; ++index) paths[index - first] = paths_[index];
     lock.unlock();
     results.clear();
+    const std::uint64_t waitsBefore = waits ? waits() : 0;
     for (const std::string& path : paths)
       results.push_back(readPrefix(real_, path, prefixBytes_, real_));
+    const bool waited = waits && waits() != waitsBefore;
     lock.lock();
+    if (waits && growth_.record(waited) && !stopping_) startWorker();
     // The slots stay reserved for these indexes until they have been served.
     for (std::size_t index = first; index < last; ++index) {
       Slot& slot = slotOf(index);

@@ -1,6 +1,8 @@
 // Reads the files of a path list ahead of their use on a small pool of threads, each file opened
 // once and read once up to a bounded prefix, and serves them in list order. Only a window of
 // files is held in memory ahead of the reader, so memory stays bounded however long the list.
+// Given a wait counter, the pool starts with one thread and grows while reads wait for the
+// device.
 // Threads are woken in batches and only as many as have files to take, the reader takes the
 // files that are ready in one hand-over and serves them without the lock, and it reads a file
 // itself rather than wait for a worker to pick it up, so hand-overs cost little even on a busy
@@ -23,6 +25,7 @@
 
 #include "core/file_access.h"
 #include "core/path_list.h"
+#include "core/pool_growth.h"
 #include "core/prefixed_file.h"
 
 namespace grimlode {
@@ -31,6 +34,9 @@ struct PrefetchOptions {
   unsigned threads = 2;
   std::size_t window = 256;  // files read ahead of the one being served
   std::size_t prefixBytes = kDefaultPrefixBytes;
+  // With it, one reading thread starts, and more (up to `threads`) while reads wait for the
+  // device; without it, all start at once.
+  ThreadWaitCounter waits = nullptr;
 };
 
 class PrefetchOpener : public FileOpener {
@@ -50,6 +56,8 @@ class PrefetchOpener : public FileOpener {
   std::size_t size() const;
   // path, waitForPath and open are called by one reader thread.
   std::string path(std::size_t index) const;
+  // Reading threads started so far.
+  unsigned threads() const;
 
   enum class Wait { Ready, End, Pending };
   // Waits up to timeout for the list to reach index + 1 paths: Ready when it has, End when it
@@ -79,6 +87,8 @@ class PrefetchOpener : public FileOpener {
   };
 
   void work();
+  // Starts one more reading thread; the lock is held.
+  void startWorker();
   bool claimable() const;
   void wakeWorkersIfWorthIt();
   // Moves the reader's file and the ready ones after it to taken_; the lock is held.
@@ -96,10 +106,13 @@ class PrefetchOpener : public FileOpener {
   std::size_t claimed_ = 0;   // paths taken by a worker or by the reader
   std::size_t idleWorkers_ = 0;
   bool readerWaiting_ = false;
-  std::size_t pathWanted_ = 0;        // the list size the reader waits for
-  bool finished_ = false;             // no more paths will be added
-  bool stopping_ = false;             // set by the destructor: workers leave their loop
-  std::vector<std::thread> workers_;  // joined by the destructor before the rest is destroyed
+  std::size_t pathWanted_ = 0;  // the list size the reader waits for
+  bool finished_ = false;       // no more paths will be added
+  bool stopping_ = false;       // set by the destructor: workers leave their loop
+  PoolGrowth growth_;
+  // Started under the mutex and never once stopping_ is set; joined by the destructor before
+  // the rest is destroyed.
+  std::vector<std::thread> workers_;
   Taken taken_;
 };
 

@@ -200,6 +200,55 @@ TEST(FolderWalkAheadTest, AWalkLeftBeforeItsEndStopsThePool) {
   }  // each walk's destructor joins its pool while folders are being listed
 }
 
+// Stands in for a device: every listing "waits" when told to, as the system's count of the
+// thread's waits would show.
+thread_local std::uint64_t waitsOfThisThread = 0;
+std::uint64_t countedWaits() { return waitsOfThisThread; }
+
+class WaitingLister : public FolderLister {
+ public:
+  WaitingLister(FolderLister& inner, bool waits) : inner_(inner), waits_(waits) {}
+  std::unique_ptr<FolderListing> open(const std::string& folder) override {
+    if (waits_) ++waitsOfThisThread;
+    return inner_.open(folder);
+  }
+  char separator() const override { return inner_.separator(); }
+
+ private:
+  FolderLister& inner_;
+  const bool waits_;
+};
+
+TEST(FolderWalkAheadTest, StartsOneThreadAndGrowsToItsLimitOnlyWhileListingsWait) {
+  TreeLister lister;
+  std::mt19937 random(5);
+  grow(lister, random, "r\\", 0, {"wide", 1, 40, 2});
+  const auto expected = events(lister, "r", false);
+  for (bool waits : {false, true}) {
+    WaitingLister device(lister, waits);
+    FolderWalkAhead walk(device, "r\\", "*.ogf",
+                         {.threads = 4, .listingsAhead = 64, .waits = &countedWaits});
+    EXPECT_EQ(walk.threads(), 1u);
+    // After one step the walk stands near the top, and the pool may list the rest of its 40
+    // folders ahead: enough to grow three times.
+    FolderWalkAhead::Step step;
+    std::vector<std::string> seen;
+    ASSERT_TRUE(walk.next(step));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (waits && walk.threads() < 4 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    do {
+      seen.push_back((step.kind == FolderWalkAhead::Step::Kind::Found ? "found " : "cannot list ") +
+                     step.path);
+    } while (walk.next(step));
+    EXPECT_EQ(walk.threads(), waits ? 4u : 1u) << (waits ? "waiting" : "cached") << " listings";
+    seen.push_back("count " + std::to_string(std::count_if(seen.begin(), seen.end(), [](auto& e) {
+                     return e.starts_with("found ");
+                   })));
+    EXPECT_EQ(seen, expected);
+  }
+}
+
 // Sleeps to let the pool run ahead, and checks a bound: not in the repeated stress runs.
 TEST(FolderWalkAheadBound, ListsNoMoreFoldersAheadThanItsBound) {
   TreeLister lister;

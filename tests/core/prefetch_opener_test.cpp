@@ -114,5 +114,47 @@ TEST(PrefetchOpenerTest, ServesPathsAddedWhileServing) {
   EXPECT_EQ(counted.total(), 20);
 }
 
+// Stands in for a device: every open "waits" when told to, as the system's count of the
+// thread's waits would show.
+thread_local std::uint64_t waitsOfThisThread = 0;
+std::uint64_t countedWaits() { return waitsOfThisThread; }
+
+class WaitingOpener : public FileOpener {
+ public:
+  WaitingOpener(FileOpener& inner, bool waits) : inner_(inner), waits_(waits) {}
+  OpenedFile open(const std::string& path) override {
+    if (waits_) ++waitsOfThisThread;
+    return inner_.open(path);
+  }
+
+ private:
+  FileOpener& inner_;
+  const bool waits_;
+};
+
+TEST(PrefetchOpenerTest, StartsOneThreadAndGrowsToItsLimitOnlyWhileReadsWait) {
+  MemoryFiles files;
+  constexpr int kFiles = 128;
+  for (int i = 0; i < kFiles; ++i) files.add("f" + std::to_string(i), std::to_string(i));
+  for (bool waits : {false, true}) {
+    CountingOpener counted(files);
+    WaitingOpener device(counted, waits);
+    PrefetchOpener prefetch(device, {.threads = 4, .window = kFiles, .waits = &countedWaits});
+    EXPECT_EQ(prefetch.threads(), 1u);
+    for (int i = 0; i < kFiles; ++i) prefetch.add("f" + std::to_string(i));
+    // The whole list fits the window: the pool reads it all before anything is served.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (counted.total() < kFiles && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(prefetch.threads(), waits ? 4u : 1u) << (waits ? "waiting" : "cached") << " reads";
+    for (int i = 0; i < kFiles; ++i) {
+      OpenedFile opened = prefetch.open("f" + std::to_string(i));
+      ASSERT_EQ(opened.outcome, OpenOutcome::Opened);
+      EXPECT_EQ(opened.source->size(), std::to_string(i).size());
+    }
+    EXPECT_EQ(counted.total(), kFiles);
+  }
+}
+
 }  // namespace
 }  // namespace grimlode
