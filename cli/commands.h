@@ -12,10 +12,12 @@ struct ScanRequest {
   std::string folder;
   bool fullLog = false;
   bool json = false;
-  // Threads that list folders ahead, and as many that read files ahead. A first scan meets a
-  // cold disk, where what counts is how many listings and reads are in flight: eight keep up
-  // with an eight-thread raw walk. Under Wine every file call is a round trip to one server
-  // and threads do not pay, so the Windows build keeps two.
+  // At most this many threads list folders ahead, and as many read files ahead. A first scan
+  // meets a cold disk, where what counts is how many listings and reads are in flight: eight
+  // keep up with an eight-thread raw walk. On Linux each pool starts with one thread and grows
+  // only while its listings or reads wait for the disk, so a warm cache does not pay for the
+  // rest. Under Wine every file call is a round trip to one server and threads do not pay, so
+  // the Windows build keeps two.
 #ifdef _WIN32
   unsigned threads = 2;
 #else

@@ -33,7 +33,7 @@ int run(std::vector<std::string> args) {
   scanCommand->add_flag("--json", scan.json, "One JSON document with every file and the counts");
   scanCommand
       ->add_option("--threads", scan.threads,
-                   "Threads that list folders ahead, and as many that read files ahead")
+                   "At most this many threads list folders ahead, and as many read files ahead")
       ->check(CLI::Range(1u, 64u))
       ->capture_default_str();
 
