@@ -26,6 +26,10 @@ void FolderWalkAhead::startWorker() {
   }
 }
 
+void FolderWalkAhead::recordWaited(bool waited) {
+  if (growth_.record(waited) && !stopping_) startWorker();
+}
+
 unsigned FolderWalkAhead::threads() {
   std::lock_guard lock(mutex_);
   return static_cast<unsigned>(workers_.size());
@@ -96,7 +100,7 @@ void FolderWalkAhead::work() {
     lock.unlock();
     std::unique_ptr<Listing> listing = list(next.path, waits);
     lock.lock();
-    if (waits && growth_.record(listing->waited) && !stopping_) startWorker();
+    if (waits) recordWaited(listing->waited);
     publish(*next.subFolder, std::move(listing));
   }
 }
@@ -151,11 +155,14 @@ void FolderWalkAhead::publish(SubFolder& subFolder, std::unique_ptr<Listing> lis
 FolderWalkAhead::Listing& FolderWalkAhead::enter(SubFolder& subFolder, const std::string& path,
                                                  std::unique_lock<std::mutex>& lock) {
   if (subFolder.state == SubFolder::State::Pending) {
-    // The pool has not come to it yet: the walk lists it itself rather than wait.
+    // The pool has not come to it yet: the walk lists it itself rather than wait. Whether that
+    // listing waited for the disk counts as the pool's own listings do.
     subFolder.state = SubFolder::State::Taken;
+    const ThreadWaitCounter waits = growth_.measureNext() ? growth_.counter() : nullptr;
     lock.unlock();
-    std::unique_ptr<Listing> listing = list(path);
+    std::unique_ptr<Listing> listing = list(path, waits);
     lock.lock();
+    if (waits) recordWaited(listing->waited);
     subFolder.listing = std::move(listing);
     subFolder.state = SubFolder::State::Listed;
   } else if (subFolder.state == SubFolder::State::Taken) {

@@ -101,6 +101,8 @@ class FolderWalkAhead {
   void work();
   // Starts one more listing thread; the mutex is held.
   void startWorker();
+  // Records a measured listing, starting a thread when the pool should grow; the mutex is held.
+  void recordWaited(bool waited);
   // The first folder in the walk's order that nobody lists yet; none when there is none.
   Target nextToList();
   Target firstUnlisted(Listing& listing, std::size_t from);

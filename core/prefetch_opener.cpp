@@ -40,6 +40,10 @@ void PrefetchOpener::startWorker() {
   }
 }
 
+void PrefetchOpener::recordWaited(bool waited) {
+  if (growth_.record(waited) && !stopping_) startWorker();
+}
+
 unsigned PrefetchOpener::threads() const {
   std::lock_guard lock(mutex_);
   return static_cast<unsigned>(workers_.size());
@@ -149,7 +153,7 @@ void PrefetchOpener::work() {
       results.push_back(readPrefix(real_, path, prefixBytes_, real_));
     const bool waited = waits && waits() != waitsBefore;
     lock.lock();
-    if (waits && growth_.record(waited) && !stopping_) startWorker();
+    if (waits) recordWaited(waited);
     // The slots stay reserved for these indexes until they have been served.
     for (std::size_t index = first; index < last; ++index) {
       Slot& slot = slotOf(index);
@@ -199,9 +203,15 @@ OpenedFile PrefetchOpener::open(const std::string& path) {
   while (!slot.ready && claimable()) {
     const std::size_t index = claimed_++;
     const std::string next(paths_[index]);
+    // The reader's own reads tell as well as the workers' whether the disk keeps reads waiting:
+    // a fast reader reads most files itself while the workers wait on theirs.
+    const ThreadWaitCounter waits = growth_.measureNext() ? growth_.counter() : nullptr;
     lock.unlock();
+    const std::uint64_t waitsBefore = waits ? waits() : 0;
     PrefetchedOpen result = readPrefix(real_, next, prefixBytes_, real_);
+    const bool waited = waits && waits() != waitsBefore;
     lock.lock();
+    if (waits) recordWaited(waited);
     Slot& taken = slotOf(index);
     taken.result = std::move(result);
     taken.ready = true;

@@ -89,6 +89,8 @@ class PrefetchOpener : public FileOpener {
   void work();
   // Starts one more reading thread; the lock is held.
   void startWorker();
+  // Records a measured read, starting a thread when the pool should grow; the lock is held.
+  void recordWaited(bool waited);
   bool claimable() const;
   void wakeWorkersIfWorthIt();
   // Moves the reader's file and the ready ones after it to taken_; the lock is held.
