@@ -13,15 +13,16 @@ struct ScanRequest {
   bool fullLog = false;
   bool json = false;
   // At most this many threads list folders ahead, and as many read files ahead. A first scan
-  // meets a cold disk, where what counts is how many listings and reads are in flight: eight
-  // keep up with an eight-thread raw walk. On Linux each pool starts with one thread and grows
-  // only while its listings or reads wait for the disk, so a warm cache does not pay for the
-  // rest. Under Wine every file call is a round trip to one server and threads do not pay, so
-  // the Windows build keeps two.
+  // meets a cold disk, where what counts is how many listings and reads are in flight. On Linux
+  // the pools start with one reading thread and no listing one and grow only while their
+  // listings or reads wait for the disk, so a warm cache does not pay for them, and the limit
+  // can be as high as a cold disk rewards: sixteen came within 3 % of an eight-thread raw walk,
+  // eight within 13 %, and thirty-two gave no more. Under Wine every file call is a round trip
+  // to one server and threads do not pay, so the Windows build keeps two.
 #ifdef _WIN32
   unsigned threads = 2;
 #else
-  unsigned threads = 8;
+  unsigned threads = 16;
 #endif
 };
 

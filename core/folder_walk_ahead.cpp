@@ -12,7 +12,9 @@ FolderWalkAhead::FolderWalkAhead(FolderLister& lister, std::string folder, std::
       lowerMask_(std::move(lowerMask)),
       listingsAhead_(std::max<std::size_t>(1, options.listingsAhead)),
       rootFolder_(std::move(folder)),
-      growth_(options.threads, options.waits) {
+      // No listing thread at first: on a warm cache the walk lists as fast by itself, and a
+      // thread beside it only takes a core from the reading.
+      growth_(options.threads, options.waits, 0) {
   std::lock_guard lock(mutex_);
   workers_.reserve(options.threads);
   for (unsigned i = 0; i < growth_.threads(); ++i) startWorker();

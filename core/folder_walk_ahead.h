@@ -8,7 +8,7 @@
 // depth-first order after the walk's position), and at most a bounded number of folders are
 // being listed or wait listed for the walk, so memory stays bounded however wide or deep the
 // tree. A listing keeps only the entries the walk uses (sub-folders and matching files). Given a
-// wait counter, the pool starts with one thread and grows while listings wait for the device.
+// wait counter, the pool starts with no thread and grows while listings wait for the device.
 //
 // Every wait is a std::condition_variable wait on the one mutex with a predicate that the stop
 // also satisfies; no stop tokens, semaphores or atomic waits (MinGW's libstdc++ 12 builds those
@@ -35,8 +35,8 @@ namespace grimlode {
 struct WalkAheadOptions {
   unsigned threads = 4;            // listing threads beside the walking one; 0 lists on the walk
   std::size_t listingsAhead = 64;  // folders being listed or listed ahead of the walk (at least 1)
-  // With it, one listing thread starts, and more (up to `threads`) while listings wait for the
-  // device; without it, all start at once.
+  // With it, no listing thread starts at first, and one more (up to `threads`) each time the
+  // listings keep waiting for the device; without it, all start at once.
   ThreadWaitCounter waits = nullptr;
 };
 

@@ -8,14 +8,12 @@ constexpr unsigned kWaitingItemsToGrow = 2;
 constexpr unsigned kMeasureOneIn = 4;
 }  // namespace
 
-PoolGrowth::PoolGrowth(unsigned limit, ThreadWaitCounter waits)
-    : limit_(limit), waits_(waits), threads_(waits == nullptr ? limit : std::min(1u, limit)) {}
+PoolGrowth::PoolGrowth(unsigned limit, ThreadWaitCounter waits, unsigned start)
+    : limit_(limit), waits_(waits), threads_(waits == nullptr ? limit : std::min(start, limit)) {}
 
 bool PoolGrowth::measureNext() {
   if (waits_ == nullptr || threads_ >= limit_) return false;
-  // Right after a waiting item the next one is looked at too: a cold disk grows the pool at
-  // once.
-  if (waitedInARow_ > 0 || ++sinceMeasured_ == kMeasureOneIn) {
+  if (lastWaited_ || ++sinceMeasured_ == kMeasureOneIn) {
     sinceMeasured_ = 0;
     return true;
   }
@@ -23,6 +21,7 @@ bool PoolGrowth::measureNext() {
 }
 
 bool PoolGrowth::record(bool waited) {
+  lastWaited_ = waited;
   if (!waited) {
     waitedInARow_ = 0;
     return false;

@@ -219,29 +219,24 @@ class WaitingLister : public FolderLister {
   const bool waits_;
 };
 
-TEST(FolderWalkAheadTest, StartsOneThreadAndGrowsToItsLimitOnlyWhileListingsWait) {
+TEST(FolderWalkAheadTest, StartsNoThreadAndGrowsToItsLimitOnlyWhileListingsWait) {
   TreeLister lister;
   std::mt19937 random(5);
-  grow(lister, random, "r\\", 0, {"wide", 1, 40, 2});
+  grow(lister, random, "r\\", 0, {"wide", 1, 60, 2});
   const auto expected = events(lister, "r", false);
   for (bool waits : {false, true}) {
     WaitingLister device(lister, waits);
     FolderWalkAhead walk(device, "r\\", "*.ogf",
                          {.threads = 4, .listingsAhead = 64, .waits = &countedWaits});
-    EXPECT_EQ(walk.threads(), 1u);
-    // After one step the walk stands near the top, and the pool may list the rest of its 40
-    // folders ahead: enough to grow three times.
-    FolderWalkAhead::Step step;
+    EXPECT_EQ(walk.threads(), 0u);
+    // Every listing counts, the walk's own and the pool's: some sixty listings, of which
+    // twenty that wait grow the pool to its limit.
     std::vector<std::string> seen;
-    ASSERT_TRUE(walk.next(step));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (waits && walk.threads() < 4 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    do {
+    FolderWalkAhead::Step step;
+    while (walk.next(step))
       seen.push_back((step.kind == FolderWalkAhead::Step::Kind::Found ? "found " : "cannot list ") +
                      step.path);
-    } while (walk.next(step));
-    EXPECT_EQ(walk.threads(), waits ? 4u : 1u) << (waits ? "waiting" : "cached") << " listings";
+    EXPECT_EQ(walk.threads(), waits ? 4u : 0u) << (waits ? "waiting" : "cached") << " listings";
     seen.push_back("count " + std::to_string(std::count_if(seen.begin(), seen.end(), [](auto& e) {
                      return e.starts_with("found ");
                    })));

@@ -13,10 +13,12 @@ namespace {
 
 std::uint64_t noWaits() { return 0; }
 
-TEST(PoolGrowthTest, StartsOneThreadWithACounterAndAllWithout) {
+TEST(PoolGrowthTest, StartsItsFirstThreadsWithACounterAndAllWithout) {
   EXPECT_EQ(PoolGrowth(8, &noWaits).threads(), 1u);
   EXPECT_EQ(PoolGrowth(0, &noWaits).threads(), 0u);
+  EXPECT_EQ(PoolGrowth(8, &noWaits, 0).threads(), 0u);
   EXPECT_EQ(PoolGrowth(8, nullptr).threads(), 8u);
+  EXPECT_EQ(PoolGrowth(8, nullptr, 0).threads(), 8u);
   EXPECT_FALSE(PoolGrowth(8, nullptr).measureNext());
 }
 
@@ -46,25 +48,26 @@ TEST(PoolGrowthTest, GrowsOnTwoWaitingItemsInARowUpToItsLimit) {
   }
 }
 
-TEST(PoolGrowthTest, LooksAtOneItemInFourUntilOneWaitsThenAtEachUntilFull) {
+TEST(PoolGrowthTest, LooksAtOneItemInFourWhileNoneWaitsAndAtEachAfterAWaitUntilFull) {
   PoolGrowth growth(3, &noWaits);
-  std::string measured;
-  for (int i = 0; i < 8; ++i) measured += growth.measureNext() ? 'm' : '.';
-  EXPECT_EQ(measured, "...m...m");
-  // A waiting item: the next one is looked at at once.
+  const auto lookAt = [&](int items) {
+    std::string measured;
+    for (int i = 0; i < items; ++i) measured += growth.measureNext() ? 'm' : '.';
+    return measured;
+  };
+  EXPECT_EQ(lookAt(8), "...m...m");
   EXPECT_FALSE(growth.record(true));
-  EXPECT_TRUE(growth.measureNext());
+  EXPECT_EQ(lookAt(1), "m");
   EXPECT_TRUE(growth.record(true));
   EXPECT_EQ(growth.threads(), 2u);
-  // After a growth, back to one in four; full, none at all.
-  measured.clear();
-  for (int i = 0; i < 4; ++i) measured += growth.measureNext() ? 'm' : '.';
-  EXPECT_EQ(measured, "...m");
+  // Still right after a wait; a fast item goes back to one in four.
+  EXPECT_EQ(lookAt(1), "m");
+  EXPECT_FALSE(growth.record(false));
+  EXPECT_EQ(lookAt(4), "...m");
   EXPECT_FALSE(growth.record(true));
-  EXPECT_TRUE(growth.measureNext());
   EXPECT_TRUE(growth.record(true));
   EXPECT_EQ(growth.threads(), 3u);
-  for (int i = 0; i < 8; ++i) EXPECT_FALSE(growth.measureNext());
+  EXPECT_EQ(lookAt(8), "........") << "full";
 }
 
 }  // namespace
