@@ -1,7 +1,6 @@
 #include "core/folder_walk_ahead.h"
 
 #include <algorithm>
-#include <system_error>
 #include <utility>
 
 namespace grimlode {
@@ -14,27 +13,14 @@ FolderWalkAhead::FolderWalkAhead(FolderLister& lister, std::string folder, std::
       rootFolder_(std::move(folder)),
       // No listing thread at first: on a warm cache the walk lists as fast by itself, and a
       // thread beside it only takes a core from the reading.
-      growth_(options.threads, options.waits, 0) {
+      workers_(PoolGrowth(options.threads, options.waits, 0), [this] { work(); }) {
   std::lock_guard lock(mutex_);
-  workers_.reserve(options.threads);
-  for (unsigned i = 0; i < growth_.threads(); ++i) startWorker();
-}
-
-void FolderWalkAhead::startWorker() {
-  try {
-    workers_.emplace_back([this] { work(); });
-  } catch (const std::system_error&) {
-    // No more threads to be had: the ones running (and the walk itself) list the folders.
-  }
-}
-
-void FolderWalkAhead::recordWaited(bool waited) {
-  if (growth_.record(waited) && !stopping_) startWorker();
+  workers_.start();
 }
 
 unsigned FolderWalkAhead::threads() {
   std::lock_guard lock(mutex_);
-  return static_cast<unsigned>(workers_.size());
+  return workers_.started();
 }
 
 FolderWalkAhead::~FolderWalkAhead() {
@@ -44,7 +30,7 @@ FolderWalkAhead::~FolderWalkAhead() {
     stopping_ = true;
   }
   workAvailable_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  workers_.join();
 }
 
 std::unique_ptr<FolderWalkAhead::Listing> FolderWalkAhead::list(const std::string& folder,
@@ -98,11 +84,11 @@ void FolderWalkAhead::work() {
     next.subFolder->state = SubFolder::State::Taken;
     next.subFolder->listedAhead = true;
     ++ahead_;
-    const ThreadWaitCounter waits = growth_.measureNext() ? growth_.counter() : nullptr;
+    const ThreadWaitCounter waits = workers_.counterForNextItem();
     lock.unlock();
     std::unique_ptr<Listing> listing = list(next.path, waits);
     lock.lock();
-    if (waits) recordWaited(listing->waited);
+    if (waits && !stopping_) workers_.record(listing->waited);
     publish(*next.subFolder, std::move(listing));
   }
 }
@@ -160,11 +146,11 @@ FolderWalkAhead::Listing& FolderWalkAhead::enter(SubFolder& subFolder, const std
     // The pool has not come to it yet: the walk lists it itself rather than wait. Whether that
     // listing waited for the disk counts as the pool's own listings do.
     subFolder.state = SubFolder::State::Taken;
-    const ThreadWaitCounter waits = growth_.measureNext() ? growth_.counter() : nullptr;
+    const ThreadWaitCounter waits = workers_.counterForNextItem();
     lock.unlock();
     std::unique_ptr<Listing> listing = list(path, waits);
     lock.lock();
-    if (waits) recordWaited(listing->waited);
+    if (waits && !stopping_) workers_.record(listing->waited);
     subFolder.listing = std::move(listing);
     subFolder.state = SubFolder::State::Listed;
   } else if (subFolder.state == SubFolder::State::Taken) {

@@ -24,10 +24,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/folder_scan.h"
+#include "core/growing_threads.h"
 #include "core/pool_growth.h"
 
 namespace grimlode {
@@ -99,10 +99,6 @@ class FolderWalkAhead {
   // Lists a folder; with a counter, also tells whether the thread waited meanwhile.
   std::unique_ptr<Listing> list(const std::string& folder, ThreadWaitCounter waits = nullptr) const;
   void work();
-  // Starts one more listing thread; the mutex is held.
-  void startWorker();
-  // Records a measured listing, starting a thread when the pool should grow; the mutex is held.
-  void recordWaited(bool waited);
   // The first folder in the walk's order that nobody lists yet; none when there is none.
   Target nextToList();
   Target firstUnlisted(Listing& listing, std::size_t from);
@@ -128,10 +124,9 @@ class FolderWalkAhead {
   std::size_t idleWorkers_ = 0;
   SubFolder* walkWaitsFor_ = nullptr;
   bool stopping_ = false;  // set by the destructor: the pool leaves its loop
-  PoolGrowth growth_;
-  // Started under the mutex and never once stopping_ is set; joined by the destructor before
-  // the rest is destroyed.
-  std::vector<std::thread> workers_;
+  // Started under the mutex, and never once stopping_ is set; joined by the destructor
+  // before the rest is destroyed.
+  GrowingThreads workers_;
 };
 
 // scanFolder with the folders listed ahead by a FolderWalkAhead: the same results, callbacks

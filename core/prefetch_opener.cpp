@@ -1,7 +1,6 @@
 #include "core/prefetch_opener.h"
 
 #include <algorithm>
-#include <system_error>
 
 namespace grimlode {
 namespace {
@@ -26,27 +25,14 @@ PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
     : real_(real),
       prefixBytes_(options.prefixBytes),
       window_(std::max<std::size_t>(1, options.window)),
-      growth_(std::max(1u, options.threads), options.waits) {
+      workers_(PoolGrowth(std::max(1u, options.threads), options.waits), [this] { work(); }) {
   std::lock_guard lock(mutex_);
-  workers_.reserve(std::max(1u, options.threads));
-  for (unsigned i = 0; i < growth_.threads(); ++i) startWorker();
-}
-
-void PrefetchOpener::startWorker() {
-  try {
-    workers_.emplace_back([this] { work(); });
-  } catch (const std::system_error&) {
-    // No more threads to be had: the ones running (and the reader) read the files all the same.
-  }
-}
-
-void PrefetchOpener::recordWaited(bool waited) {
-  if (growth_.record(waited) && !stopping_) startWorker();
+  workers_.start();
 }
 
 unsigned PrefetchOpener::threads() const {
   std::lock_guard lock(mutex_);
-  return static_cast<unsigned>(workers_.size());
+  return workers_.started();
 }
 
 PrefetchOpener::~PrefetchOpener() {
@@ -56,7 +42,7 @@ PrefetchOpener::~PrefetchOpener() {
     stopping_ = true;
   }
   workAvailable_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  workers_.join();
 }
 
 bool PrefetchOpener::claimable() const {
@@ -143,7 +129,7 @@ void PrefetchOpener::work() {
     const std::size_t last =
         std::min({first + kClaimBatch, paths_.size(), served_ + window_.size()});
     claimed_ = last;
-    const ThreadWaitCounter waits = growth_.measureNext() ? growth_.counter() : nullptr;
+    const ThreadWaitCounter waits = workers_.counterForNextItem();
     paths.resize(last - first);
     for (std::size_t index = first; index < last; ++index) paths[index - first] = paths_[index];
     lock.unlock();
@@ -153,7 +139,7 @@ void PrefetchOpener::work() {
       results.push_back(readPrefix(real_, path, prefixBytes_, real_));
     const bool waited = waits && waits() != waitsBefore;
     lock.lock();
-    if (waits) recordWaited(waited);
+    if (waits && !stopping_) workers_.record(waited);
     // The slots stay reserved for these indexes until they have been served.
     for (std::size_t index = first; index < last; ++index) {
       Slot& slot = slotOf(index);
@@ -205,13 +191,13 @@ OpenedFile PrefetchOpener::open(const std::string& path) {
     const std::string next(paths_[index]);
     // The reader's own reads tell as well as the workers' whether the disk keeps reads waiting:
     // a fast reader reads most files itself while the workers wait on theirs.
-    const ThreadWaitCounter waits = growth_.measureNext() ? growth_.counter() : nullptr;
+    const ThreadWaitCounter waits = workers_.counterForNextItem();
     lock.unlock();
     const std::uint64_t waitsBefore = waits ? waits() : 0;
     PrefetchedOpen result = readPrefix(real_, next, prefixBytes_, real_);
     const bool waited = waits && waits() != waitsBefore;
     lock.lock();
-    if (waits) recordWaited(waited);
+    if (waits && !stopping_) workers_.record(waited);
     Slot& taken = slotOf(index);
     taken.result = std::move(result);
     taken.ready = true;

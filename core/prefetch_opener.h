@@ -20,10 +20,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/file_access.h"
+#include "core/growing_threads.h"
 #include "core/path_list.h"
 #include "core/pool_growth.h"
 #include "core/prefixed_file.h"
@@ -87,10 +87,6 @@ class PrefetchOpener : public FileOpener {
   };
 
   void work();
-  // Starts one more reading thread; the lock is held.
-  void startWorker();
-  // Records a measured read, starting a thread when the pool should grow; the lock is held.
-  void recordWaited(bool waited);
   bool claimable() const;
   void wakeWorkersIfWorthIt();
   // Moves the reader's file and the ready ones after it to taken_; the lock is held.
@@ -111,10 +107,9 @@ class PrefetchOpener : public FileOpener {
   std::size_t pathWanted_ = 0;  // the list size the reader waits for
   bool finished_ = false;       // no more paths will be added
   bool stopping_ = false;       // set by the destructor: workers leave their loop
-  PoolGrowth growth_;
-  // Started under the mutex and never once stopping_ is set; joined by the destructor before
-  // the rest is destroyed.
-  std::vector<std::thread> workers_;
+  // Started under the mutex, and never once stopping_ is set; joined by the destructor
+  // before the rest is destroyed.
+  GrowingThreads workers_;
   Taken taken_;
 };
 
