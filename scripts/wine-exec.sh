@@ -44,10 +44,29 @@ fi
 
 # Not exec: a program that ends in failure before it prints anything still leaves a line in the
 # test's log saying how and when it ended.
-started=$SECONDS
+#
+# Now and then Wine fails to start a program at all: the run ends with status 1 within a tenth of
+# a second, before the program has printed a byte (twice in some ten thousand starts; 600 starts
+# in a row did not bring it back). Such a run is started once more. Every program run here prints
+# something when it fails on its own (GoogleTest its header, the command line its notices), so
+# only a start that never reached the program is repeated. Its output is copied on the way to
+# tell, and still streams to the caller as it comes.
+printed=$(mktemp "${TMPDIR:-/tmp}/grimlode-wine-exec.XXXXXX")
+trap 'rm -f "$printed"' EXIT
+run_once() {
+  started=$SECONDS
+  : >"$printed"
+  wine "$@" > >(tee -a "$printed") 2> >(tee -a "$printed" >&2)
+  status=$?
+  wait  # for the copies to reach the file
+}
 set +e
-wine "$@"
-status=$?
+run_once "$@"
+if [[ $status -ne 0 && $((SECONDS - started)) -le 1 && ! -s "$printed" ]]; then
+  echo "wine-exec.sh: ${1##*/} ended with status $status before printing anything;" \
+    "starting it once more" >&2
+  run_once "$@"
+fi
 if [[ $status -ne 0 ]]; then
   echo "wine-exec.sh: ${1##*/} ended with status $status after $((SECONDS - started)) s" >&2
 fi
