@@ -71,6 +71,8 @@ void ScanRunner::start(std::string folderText, bool fullLog) {
     found_.clear();
     log_.clear();
     progress_.reset();
+    handedCounts_ = {};
+    handedLog_ = 0;
     notice_.reset();
     fullLog_ = fullLog;
     wakePending_ = finished_ = endTaken_ = stopping_ = silenced_ = false;
@@ -126,6 +128,8 @@ ScanRunner::Portion ScanRunner::take(std::size_t maxLogBytes) {
     }
     portion.moreLog = !log_.empty();
     portion.progress = std::exchange(progress_, std::nullopt);
+    portion.counts = handedCounts_;
+    portion.logSoFar = handedLog_;
     // A notice and the end come after all the log text before them.
     if (!portion.moreLog) {
       if (notice_) {
@@ -224,7 +228,9 @@ void ScanRunner::handOver(bool now, bool last) {
                 std::make_move_iterator(newFound_.end()));
   newFound_.clear();
   log_ += newLog_;
+  handedLog_ += newLog_.size();
   newLog_.clear();
+  handedCounts_ = counted_;
   if (!last && time - lastProgress_ >= settings_.progressInterval) {
     progress_ = counted_;
     lastProgress_ = time;

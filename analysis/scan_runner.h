@@ -67,6 +67,10 @@ class ScanRunner : public FileNotices {
     std::string log;                 // whole log lines, each ended by CR LF
     bool moreLog = false;            // more log text waits: take again soon
     std::optional<ScanProgress> progress;
+    // As of the worker's last hand-over, for estimates: the files counted and found, and the
+    // length of the log they produced (the text taken so far, this portion's and what waits).
+    ScanProgress counts;
+    std::size_t logSoFar = 0;
     std::optional<Notice> notice;  // show its box, then call noticeClosed
     bool ended = false;            // the scan is over and everything of it has been taken
   };
@@ -143,6 +147,8 @@ class ScanRunner : public FileNotices {
   std::vector<std::string> found_;
   std::string log_;
   std::optional<ScanProgress> progress_;
+  ScanProgress handedCounts_;
+  std::size_t handedLog_ = 0;
   std::optional<Notice> notice_;  // waiting to be taken
   std::uint64_t lastTicket_ = 0;
   std::uint64_t closedTicket_ = 0;

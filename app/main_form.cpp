@@ -2,6 +2,7 @@
 
 #include "core/dropped_item.h"
 #include "core/folder_scan.h"
+#include "core/log_room.h"
 #include "ui/application.h"
 
 namespace grimlode {
@@ -109,7 +110,9 @@ void TClassMainForm_8B3AC3C::onEscape() {
 void TClassMainForm_8B3AC3C::showScanOutput() {
   ScanRunner::Portion portion = Scan.take(ScanLog.portionBytes());
   addFoundFiles(portion.found);
-  if (!portion.log.empty()) ScanLog.show(portion.log);
+  if (!portion.log.empty())
+    ScanLog.show(portion.log,
+                 expectedLogLength(portion.logSoFar, portion.counts.handled, portion.counts.found));
   if (portion.progress) {
     StatusBar.setText(progressText(*portion.progress));
     progressShown_ = true;

@@ -14,6 +14,8 @@
 //                steps and prints the CPU time of each part of an append at that size
 //   probe-top    the same, the view kept at the first lines (drawing off during an append,
 //                then back to the top): painting the last lines of a long text is slow
+//   probe-top-reserved  the same, the first part given to the edit in a buffer (EM_SETHANDLE)
+//                with room for the whole text, so that no append makes the edit grow its buffer
 // A way with the prefix "rich-" (rich-set, rich-append, rich-probe-top...) does the same with a
 // RichEdit 2.0 control of the same size and styles.
 // A way with the suffix "-wb" gives the edit a word-break procedure that breaks at blanks, as
@@ -159,8 +161,9 @@ int wmain(int argc, wchar_t** argv) {
     step([&] { SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); });
     step([&] { ShowWindow(memo, SW_SHOW); });
     step([&] { UpdateWindow(frame); });
-  } else if (way == L"probe" || way == L"probe-top") {
-    const bool keepTop = way == L"probe-top";
+  } else if (way == L"probe" || way == L"probe-top" || way == L"probe-top-reserved") {
+    const bool keepTop = way != L"probe";
+    const bool reserved = way == L"probe-top-reserved";
     std::size_t cut = text.size();
     for (std::size_t lines = 0; lines < linesPerStep * 10 && cut > 0; ++lines) {
       cut = text.rfind(L'\n', cut - 1);
@@ -178,6 +181,19 @@ int wmain(int argc, wchar_t** argv) {
         SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(chunk.c_str()));
         from = to;
       }
+    } else if (reserved) {
+      // The memo's buffer, made large enough for the whole text, so that no append has to
+      // grow it.
+      step([&] {
+        const auto old = reinterpret_cast<HLOCAL>(SendMessageW(memo, EM_GETHANDLE, 0, 0));
+        const HLOCAL buffer = LocalAlloc(LMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+        auto* chars = static_cast<wchar_t*>(LocalLock(buffer));
+        std::copy(head.begin(), head.end(), chars);
+        chars[head.size()] = L'\0';
+        LocalUnlock(buffer);
+        SendMessageW(memo, EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer), 0);
+        LocalFree(old);
+      });
     } else {
       step([&] { SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(head.c_str())); });
     }
@@ -266,7 +282,7 @@ int wmain(int argc, wchar_t** argv) {
   std::printf(
       "way=%ls%ls lines_per_step=%zu total_ms=%.1f cpu_ms=%.1f longest_step_ms=%.1f "
       "longest_step_cpu_ms=%.1f steps=%zu chars=%zu shown=%zu\n",
-      richWay.c_str(), ownWordBreak ? L"-wb" : L"", linesPerStep, total, totalCpu, longest, longestCpu,
-      steps, text.size(), shown);
+      richWay.c_str(), ownWordBreak ? L"-wb" : L"", linesPerStep, total, totalCpu, longest,
+      longestCpu, steps, text.size(), shown);
   return 0;
 }

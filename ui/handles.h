@@ -43,11 +43,15 @@ struct GdiObjectTraits {
 struct IconTraits {
   static void free(HICON icon) { DestroyIcon(icon); }
 };
+struct LocalMemoryTraits {
+  static void free(HLOCAL memory) { LocalFree(memory); }
+};
 
 using WindowHandle = UniqueHandle<HWND, WindowTraits>;
 using FontHandle = UniqueHandle<HFONT, GdiObjectTraits>;
 using BrushHandle = UniqueHandle<HBRUSH, GdiObjectTraits>;
 using IconHandle = UniqueHandle<HICON, IconTraits>;
+using LocalMemoryHandle = UniqueHandle<HLOCAL, LocalMemoryTraits>;
 
 // A window's device context with one object selected into it, both given back at the end.
 class WindowDc {

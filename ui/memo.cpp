@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/win32/utf16.h"
+#include "ui/handles.h"
 
 namespace grimlode::ui {
 
@@ -26,11 +27,43 @@ void Memo::append(std::string_view text) {
   SendMessageW(handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(toUtf16(text).c_str()));
 }
 
-void Memo::clear() { setWindowText(""); }
+// The edit may give a new text a buffer of its own; the room is asked for again.
+void Memo::clear() { setText(""); }
 
-void Memo::setText(std::string_view text) { setWindowText(text); }
+void Memo::setText(std::string_view text) {
+  setWindowText(text);
+  reserved_ = 0;
+}
 
-bool Memo::isEmpty() const { return !exists() || GetWindowTextLengthW(handle()) == 0; }
+bool Memo::isEmpty() const { return length() == 0; }
+
+std::size_t Memo::length() const {
+  return exists() ? static_cast<std::size_t>(GetWindowTextLengthW(handle())) : 0;
+}
+
+void Memo::reserve(std::size_t characters) {
+  const std::size_t held = length();
+  if (!exists() || characters <= held) return;
+  // EM_SETHANDLE takes a movable local block holding the text, ended by a zero.
+  LocalMemoryHandle buffer(LocalAlloc(LMEM_MOVEABLE, (characters + 1) * sizeof(wchar_t)));
+  if (!buffer) return;
+  auto* text = static_cast<wchar_t*>(LocalLock(buffer.get()));
+  if (text == nullptr) return;
+  const int copied = GetWindowTextW(handle(), text, static_cast<int>(held + 1));
+  text[copied] = L'\0';
+  LocalUnlock(buffer.get());
+
+  const View before = view();
+  SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
+  // The old buffer is ours to free once the edit has taken the new one; the edit frees the
+  // new one when it is destroyed.
+  LocalMemoryHandle old(reinterpret_cast<HLOCAL>(SendMessageW(handle(), EM_GETHANDLE, 0, 0)));
+  SendMessageW(handle(), EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer.release()), 0);
+  restoreView(before);
+  SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  reserved_ = characters;
+}
 
 void Memo::scrollToStart() {
   if (!exists()) return;

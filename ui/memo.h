@@ -17,6 +17,8 @@ class Memo : public Control {
   void clear();
   void setText(std::string_view text);
   bool isEmpty() const;
+  // Characters held (UTF-16 units).
+  std::size_t length() const;
   // Shows the first lines (adding text leaves the view at the last ones).
   void scrollToStart();
   // Shows the last lines, the caret after the last character (setting the text leaves the view
@@ -32,6 +34,12 @@ class Memo : public Control {
   // Appends the text at the end while the view and the selection stay where they are, drawing
   // off meanwhile; then paints what the view shows.
   void appendOutOfView(std::string_view text);
+  // Gives the memo a text buffer with room for `characters` in all, holding its text, view and
+  // selection as they are. An edit control otherwise grows its buffer to the new length on
+  // every change and moves the whole text each time. Lays the text out again: for a short text.
+  void reserve(std::size_t characters);
+  // The room the last reserve gave, until the text is set or cleared (0: none).
+  std::size_t reserved() const { return reserved_; }
 
   // Where the view and the selection stand, to come back to.
   struct View {
@@ -55,6 +63,7 @@ class Memo : public Control {
   void focusedByTab() override;
   bool userInput_ = true;
   bool subclassed_ = false;
+  std::size_t reserved_ = 0;
 };
 
 }  // namespace grimlode::ui

@@ -103,6 +103,8 @@ struct Shown {
   std::string log;
   std::vector<std::string> logAtNotice;  // the log as it stood when each notice came
   std::vector<ScanProgress> progress;
+  ScanProgress lastCounts;  // the counts and log length the last portion gave
+  std::size_t lastLogSoFar = 0;
   bool ended = false;
 };
 
@@ -184,6 +186,12 @@ class ScanRunnerTest : public ::testing::Test {
           !portion.found.empty() || !portion.log.empty() || portion.notice || portion.progress;
       shown.rows.insert(shown.rows.end(), portion.found.begin(), portion.found.end());
       shown.log += portion.log;
+      // The log handed over holds at least what was taken, and never shrinks.
+      EXPECT_GE(portion.logSoFar, shown.log.size());
+      EXPECT_GE(portion.logSoFar, shown.lastLogSoFar);
+      EXPECT_GE(portion.counts.handled, shown.lastCounts.handled);
+      shown.lastCounts = portion.counts;
+      shown.lastLogSoFar = portion.logSoFar;
       if (portion.progress) shown.progress.push_back(*portion.progress);
       if (portion.notice) {
         shown.logAtNotice.push_back(shown.log);
@@ -241,7 +249,12 @@ TEST_F(ScanRunnerTest, ShowsWhatTheSynchronousScanGivesInTheSameOrder) {
     const Shown expected = synchronous("r", c.fullLog);
     ASSERT_EQ(expected.logAtNotice.size(), c.fullLog ? 4u : 2u);
     runner.start("r", c.fullLog);
-    expectSameShown(showUntilEnd(c.portionBytes), expected);
+    const Shown shown = showUntilEnd(c.portionBytes);
+    expectSameShown(shown, expected);
+    // What estimates of the whole log are made from: at the end, all files and all the log.
+    EXPECT_EQ(shown.lastCounts.handled, 40u);
+    EXPECT_EQ(shown.lastCounts.found, 40u);
+    EXPECT_EQ(shown.lastLogSoFar, shown.log.size());
   }
 }
 
