@@ -4,8 +4,8 @@
 # it from bash; everything it starts is stopped, and the prefix removed, when the sourcing shell
 # exits (or when grimlode_wine_cleanup is called).
 #
-# Exports: WINEPREFIX, GRIMLODE_WINEPREFIX (the same), DISPLAY, WINEDEBUG, WINEDLLOVERRIDES,
-# GRIMLODE_LOCPATH (a folder holding ru_RU.UTF-8 for LOCPATH), GRIMLODE_WINE_READY=1.
+# Exports: WINEPREFIX, GRIMLODE_WINEPREFIX (the same), DISPLAY, XENVIRONMENT, WINEDEBUG,
+# WINEDLLOVERRIDES, GRIMLODE_LOCPATH (a folder holding ru_RU.UTF-8 for LOCPATH), GRIMLODE_WINE_READY=1.
 # Optional input: GRIMLODE_LOCALE_DIR (where to build the locale; cached between runs).
 
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
@@ -54,6 +54,12 @@ grimlode_wine_env_main() {
     sleep 0.05
   done
   export DISPLAY=":$(head -n1 "$display_file")"
+  # A desktop session's X server holds a resource database (xrdb); a bare Xvfb has none, and
+  # then libX11 reads ~/.Xdefaults and ~/.Xdefaults-HOST anew whenever Wine asks it for a
+  # default. Wine asks for every line an edit control lays out: measured, a third of the time
+  # a long log took. One resource of our own makes the database exist, as on a desktop.
+  printf 'grimlode.testDisplay: true\n' >"$GRIMLODE_WINE_TMP/xresources"
+  export XENVIRONMENT="$GRIMLODE_WINE_TMP/xresources"
 
   # A server that exits as soon as the last program does, so the settings below are saved at
   # once when we wait for it.
@@ -110,7 +116,7 @@ grimlode_wine_cleanup() {
     rm -rf "$GRIMLODE_WINE_TMP"
   fi
   GRIMLODE_WINE_TMP=
-  unset GRIMLODE_WINE_READY GRIMLODE_WINEPREFIX
+  unset GRIMLODE_WINE_READY GRIMLODE_WINEPREFIX XENVIRONMENT
 }
 
 # Runs the cleanup on any exit of the sourcing shell, after whatever EXIT trap it already had.
