@@ -18,12 +18,12 @@ using grimlode::testing::OgfBuilder;
 
 // The scan's worker reads these files in a fraction of a second; what takes time is the window
 // showing the log, and an edit control's cost is per line. Each file is a container of many
-// short entries, so the full log has some 110,000 lines, and the worker waits while a few
+// short entries, so the full log has some 260,000 lines, and the worker waits while a few
 // thousand lines are not yet shown: the run lasts as long as the window takes to show them,
 // seconds, long enough to act on it while it runs on any machine, short enough for a test.
 constexpr int kFiles = 2500;
 constexpr int kFolders = 25;
-constexpr int kEntries = 40;
+constexpr int kEntries = 100;
 constexpr size_t kEntryLength = 40;
 // Writing the tree, then the longest scan, stay well below CTest's 90 s.
 constexpr milliseconds kBigScanWait{45000};

@@ -29,7 +29,9 @@ std::wstring windowTextWide(HWND window) {
   // Long texts (a 10 MB line) take a while to copy across processes.
   const std::chrono::milliseconds timeout{30000};
   const auto length = static_cast<size_t>(sendMessage(window, WM_GETTEXTLENGTH, 0, 0, timeout));
-  std::wstring text(length + 1, L'\0');
+  // Room to spare: a text that grows between the two messages (a count gaining a digit in
+  // the status bar) is read whole, not cut at the length it had before.
+  std::wstring text(length + 1 + 256, L'\0');
   const auto copied = static_cast<size_t>(
       sendMessage(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), timeout));
   text.resize(copied);
