@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/folder_walk_ahead.h"
@@ -36,7 +37,11 @@ class RealTreeWalk : public ::testing::Test {
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(root_, ignored);
+    fs::remove_all(removed(), ignored);
   }
+
+  // Where a folder goes when it leaves the tree: beside the root, so the walk never meets it.
+  fs::path removed() const { return fs::path(root_.native() + fs::path::string_type(2, '-')); }
 
   void file(const fs::path& relative) {
     fs::create_directories((root_ / relative).parent_path());
@@ -125,7 +130,20 @@ TEST_F(RealTreeWalk, AFolderRemovedDuringTheWalkIsWalkedAsItWasOrNamedInItsPlace
   ASSERT_EQ(namedInItsPlace.size(), asItWas.size() - 1);
   for (const WalkAheadOptions& options : kOptions) {
     makeGone();
-    const auto removeGone = [&] { fs::remove_all(root_ / "gone"); };
+    // The folder leaves the tree in one step, a rename, so a listing finds it whole or not at
+    // all. Deleting it file by file would let a listing catch it half emptied, which no order
+    // of the sequential walk gives either. A rename that fails while a listing holds the folder
+    // open (Windows' sharing rules) is tried again.
+    const auto removeGone = [&] {
+      std::error_code error;
+      for (int attempt = 0; attempt < 1000; ++attempt) {
+        fs::rename(root_ / "gone", removed(), error);
+        if (!error) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ASSERT_FALSE(error) << error.message();
+      fs::remove_all(removed());
+    };
     const auto seen = events(&options, removeGone);
     EXPECT_TRUE(seen == asItWas || seen == namedInItsPlace)
         << options.threads << " threads, " << options.listingsAhead << " ahead";
