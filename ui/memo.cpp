@@ -7,6 +7,30 @@
 
 namespace grimlode::ui {
 
+namespace {
+
+// Keeps the memo's view and selection across a change made while it draws nothing; then paints
+// what the view shows now, while its lines are at hand, rather than when the queue runs dry.
+class ViewKept {
+ public:
+  explicit ViewKept(Memo& memo) : memo_(memo), before_(memo.view()) {
+    SendMessageW(memo_.handle(), WM_SETREDRAW, FALSE, 0);
+  }
+  ~ViewKept() {
+    memo_.restoreView(before_);
+    SendMessageW(memo_.handle(), WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(memo_.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  }
+  ViewKept(const ViewKept&) = delete;
+  ViewKept& operator=(const ViewKept&) = delete;
+
+ private:
+  Memo& memo_;
+  const Memo::View before_;
+};
+
+}  // namespace
+
 void Memo::create(Form& parent, Rect place) {
   createWindow(parent, L"EDIT", ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | WS_TABSTOP,
                WS_EX_CLIENTEDGE, place, "");
@@ -53,15 +77,11 @@ void Memo::reserve(std::size_t characters) {
   text[copied] = L'\0';
   LocalUnlock(buffer.get());
 
-  const View before = view();
-  SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
+  const ViewKept kept(*this);
   // The old buffer is ours to free once the edit has taken the new one; the edit frees the
   // new one when it is destroyed.
   LocalMemoryHandle old(reinterpret_cast<HLOCAL>(SendMessageW(handle(), EM_GETHANDLE, 0, 0)));
   SendMessageW(handle(), EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer.release()), 0);
-  restoreView(before);
-  SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
-  RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   reserved_ = characters;
 }
 
@@ -111,13 +131,8 @@ void Memo::wrapAtBlanks() {
 
 void Memo::appendOutOfView(std::string_view text) {
   if (!exists()) return;
-  const View before = view();
-  SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
+  const ViewKept kept(*this);
   append(text);
-  restoreView(before);
-  SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
-  // Painted now, while its lines are at hand, rather than when the queue runs dry.
-  RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 Memo::View Memo::view() const {
