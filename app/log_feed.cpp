@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "core/log_room.h"
+#include "session/log_room.h"
 
 namespace grimlode {
 

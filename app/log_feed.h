@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/portion_sizer.h"
+#include "session/portion_sizer.h"
 #include "ui/memo.h"
 
 namespace grimlode {

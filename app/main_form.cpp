@@ -2,7 +2,7 @@
 
 #include "core/dropped_item.h"
 #include "core/folder_scan.h"
-#include "core/log_room.h"
+#include "session/log_room.h"
 #include "ui/application.h"
 
 namespace grimlode {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "analysis/description_block.h"
-#include "analysis/scan_runner.h"
 #include "analysis/statistics_block.h"
 #include "app/log_feed.h"
 #include "app/saved_lines_file.h"
@@ -16,6 +15,8 @@
 #include "infowin/information_window.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_services.h"
+#include "session/scan_runner.h"
+#include "session/task_dispatcher_win32.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
 #include "ui/clipboard.h"
@@ -26,7 +27,6 @@
 #include "ui/list_box.h"
 #include "ui/memo.h"
 #include "ui/status_bar.h"
-#include "ui/task_dispatcher.h"
 #include "ui/timer.h"
 
 namespace grimlode {

@@ -16,10 +16,11 @@
 #include "cli/commands.h"
 #include "cli/json_text.h"
 #include "cli/ogf_record.h"
-#include "core/folder_walk_ahead.h"
 #include "core/one_file_cache.h"
-#include "core/prefetch_opener.h"
 #include "platform/file_services.h"
+#include "platform/thread_waits.h"
+#include "readahead/folder_walk_ahead.h"
+#include "readahead/prefetch_opener.h"
 
 namespace grimlode::cli {
 namespace {

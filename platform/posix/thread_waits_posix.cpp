@@ -2,7 +2,7 @@
 // listing that missed the cache) or for anything else the thread blocked on.
 #include <sys/resource.h>
 
-#include "platform/file_services.h"
+#include "platform/thread_waits.h"
 
 namespace grimlode {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "analysis/description_block.h"
 #include "analysis/statistics_block.h"
-#include "tests/core/counting_opener.h"
+#include "tests/support/counting_opener.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/ogf_builder.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/shown_text.h"
-#include "information_window_fixture.h"
+#include "driver/information_window_fixture.h"
+#include "driver/unique_handle.h"
 #include "tests/support/ogf_builder.h"
-#include "unique_handle.h"
 
 namespace grimlode::gui_test {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "information_window_fixture.h"
-#include "remote_memory.h"
-#include "screenshot.h"
-#include "shown_texts.h"
-#include "test_paths.h"
+#include "driver/information_window_fixture.h"
+#include "driver/remote_memory.h"
+#include "driver/screenshot.h"
+#include "driver/shown_texts.h"
+#include "driver/test_paths.h"
 #include "tests/support/ogf_builder.h"
 
 namespace grimlode::gui_test {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "drag_source.h"
-#include "information_window_fixture.h"
+#include "driver/drag_source.h"
+#include "driver/information_window_fixture.h"
 #include "tests/support/ogf_builder.h"
 
 namespace grimlode::gui_test {

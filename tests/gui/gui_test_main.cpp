@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <string_view>
 
-#include "test_budget.h"
+#include "driver/test_budget.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "information_window_fixture.h"
-#include "test_paths.h"
+#include "driver/information_window_fixture.h"
+#include "driver/test_paths.h"
 #include "tests/support/ogf_builder.h"
 
 namespace grimlode::gui_test {

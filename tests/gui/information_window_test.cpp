@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "information_window_fixture.h"
-#include "screenshot.h"
-#include "test_paths.h"
+#include "driver/information_window_fixture.h"
+#include "driver/screenshot.h"
+#include "driver/test_paths.h"
+#include "driver/unique_handle.h"
 #include "tests/support/ogf_builder.h"
-#include "unique_handle.h"
 
 namespace grimlode::gui_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "information_window_fixture.h"
+#include "driver/information_window_fixture.h"
 #include "tests/support/ogf_builder.h"
 
 namespace grimlode::gui_test {

@@ -5,10 +5,10 @@
 #include <ostream>
 #include <string>
 
-#include "gui_test_fixture.h"
-#include "user_input.h"
-#include "wide_text.h"
-#include "window_reader.h"
+#include "driver/gui_test_fixture.h"
+#include "driver/user_input.h"
+#include "driver/wide_text.h"
+#include "driver/window_reader.h"
 
 namespace grimlode::gui_test {
 namespace {

@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "test_paths.h"
-#include "wide_text.h"
+#include "driver/test_paths.h"
+#include "driver/wide_text.h"
 
 namespace grimlode::gui_test {
 namespace {

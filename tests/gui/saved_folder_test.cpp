@@ -7,12 +7,12 @@
 #include <ostream>
 #include <string>
 
-#include "gui_test_fixture.h"
-#include "polling.h"
-#include "unique_handle.h"
-#include "user_input.h"
-#include "wide_text.h"
-#include "window_reader.h"
+#include "driver/gui_test_fixture.h"
+#include "driver/polling.h"
+#include "driver/unique_handle.h"
+#include "driver/user_input.h"
+#include "driver/wide_text.h"
+#include "driver/window_reader.h"
 
 namespace grimlode::gui_test {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "scan_fixture.h"
-#include "screenshot.h"
-#include "test_paths.h"
+#include "driver/scan_fixture.h"
+#include "driver/screenshot.h"
+#include "driver/test_paths.h"
 #include "tests/support/ogf_builder.h"
 
 namespace grimlode::gui_test {

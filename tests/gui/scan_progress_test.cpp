@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scan_fixture.h"
+#include "driver/scan_fixture.h"
 #include "tests/support/ogf_builder.h"
 
 namespace grimlode::gui_test {

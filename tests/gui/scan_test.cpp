@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scan_fixture.h"
+#include "driver/scan_fixture.h"
 
 namespace grimlode::gui_test {
 namespace {

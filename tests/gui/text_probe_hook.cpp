@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "text_probe.h"
+#include "driver/text_probe.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "gui_test_fixture.h"
-#include "screenshot.h"
-#include "test_paths.h"
-#include "user_input.h"
-#include "wide_text.h"
-#include "window_reader.h"
+#include "driver/gui_test_fixture.h"
+#include "driver/screenshot.h"
+#include "driver/test_paths.h"
+#include "driver/user_input.h"
+#include "driver/wide_text.h"
+#include "driver/window_reader.h"
 
 namespace grimlode::gui_test {
 namespace {

@@ -1,0 +1,139 @@
+// The folder walk of scanFolder with the folders listed ahead on a small pool of threads: on a
+// cold disk the time goes into waiting for listings, and several listings in flight at once
+// overlap those waits. The files and the unreadable folders still come out in exactly the
+// sequential walk's depth-first order, from the walking thread; the pool only decides when a
+// folder is listed, never where its entries go.
+//
+// The pool lists the folders the walk will reach soonest (the first unlisted ones in
+// depth-first order after the walk's position), and at most a bounded number of folders are
+// being listed or wait listed for the walk, so memory stays bounded however wide or deep the
+// tree. A listing keeps only the entries the walk uses (sub-folders and matching files). Given a
+// wait counter, the pool starts with no thread and grows while listings wait for the device.
+//
+// Every wait is a std::condition_variable wait on the one mutex with a predicate that the stop
+// also satisfies; no stop tokens, semaphores or atomic waits (MinGW's libstdc++ 12 builds those
+// on an atomic wait fallback that can lose a wake-up).
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/folder_scan.h"
+#include "readahead/growing_threads.h"
+#include "readahead/pool_growth.h"
+
+namespace grimlode {
+
+struct WalkAheadOptions {
+  unsigned threads = 4;            // listing threads beside the walking one; 0 lists on the walk
+  std::size_t listingsAhead = 64;  // folders being listed or listed ahead of the walk (at least 1)
+  // With it, no listing thread starts at first, and one more (up to `threads`) each time the
+  // listings keep waiting for the device; without it, all start at once.
+  ThreadWaitCounter waits = nullptr;
+};
+
+class FolderWalkAhead {
+ public:
+  // lister must allow open() from several threads at once and outlive this object. folder ends
+  // with the lister's separator; lowerMask is in small letters.
+  FolderWalkAhead(FolderLister& lister, std::string folder, std::string lowerMask,
+                  WalkAheadOptions options = {});
+  ~FolderWalkAhead();
+  FolderWalkAhead(const FolderWalkAhead&) = delete;
+  FolderWalkAhead& operator=(const FolderWalkAhead&) = delete;
+
+  struct Step {
+    enum class Kind { Found, UnreadableFolder };
+    Kind kind = Kind::Found;
+    std::string path;  // the found file, or the folder (with its separator) that cannot be listed
+  };
+  // The walk's next step in the sequential walk's order; false once the whole tree is walked.
+  // Only one thread may call it.
+  bool next(Step& step);
+  // Listing threads started so far.
+  unsigned threads();
+
+ private:
+  struct Listing;
+  struct SubFolder {
+    enum class State : std::uint8_t { Pending, Taken, Listed };
+    State state = State::Pending;
+    bool listedAhead = false;  // listed by the pool: it counts against the bound until entered
+    std::uint32_t entry = 0;   // its entry in the parent listing
+    std::unique_ptr<Listing> listing;  // once Listed; freed when the walk leaves it
+  };
+  struct Entry {
+    std::string name;
+    std::uint32_t subFolder;  // index into subFolders, or kFile
+  };
+  static constexpr std::uint32_t kFile = UINT32_MAX;
+  struct Listing {
+    std::string folder;  // ends with the separator
+    bool readable = true;
+    std::exception_ptr failure;  // thrown by the lister; rethrown on the walking thread
+    bool waited = false;         // the listing thread waited during the listing (when counted)
+    std::vector<Entry> entries;
+    std::vector<SubFolder> subFolders;
+  };
+  // A folder the walk is in. Only the walking thread touches nextEntry; the pool reads the rest
+  // under the mutex.
+  struct Frame {
+    SubFolder* holder;
+    Listing* listing;
+    std::size_t nextEntry = 0;
+    std::size_t nextSubFolder = 0;
+  };
+  struct Target {
+    SubFolder* subFolder = nullptr;
+    std::string path;
+  };
+
+  // Lists a folder; with a counter, also tells whether the thread waited meanwhile.
+  std::unique_ptr<Listing> list(const std::string& folder, ThreadWaitCounter waits = nullptr) const;
+  void work();
+  // The first folder in the walk's order that nobody lists yet; none when there is none.
+  Target nextToList();
+  Target firstUnlisted(Listing& listing, std::size_t from);
+  void publish(SubFolder& subFolder, std::unique_ptr<Listing> listing);
+  // Waits for the folder's listing (or lists it) and makes it the walk's innermost folder
+  // when it could be listed.
+  Listing& enter(SubFolder& subFolder, const std::string& path, std::unique_lock<std::mutex>& lock);
+  void moreWork(std::size_t folders);
+
+  FolderLister& lister_;
+  const std::string lowerMask_;
+  const std::size_t listingsAhead_;
+
+  std::mutex mutex_;
+  std::condition_variable workAvailable_;  // the pool waits here
+  std::condition_variable walkWakes_;      // the walk waits here for a folder being listed
+  SubFolder root_;
+  std::string rootFolder_;
+  std::vector<Frame> frames_;  // the walk's position, outermost folder first
+  bool started_ = false;
+  std::size_t ahead_ = 0;          // folders taken by the pool and not yet entered by the walk
+  std::uint64_t workVersion_ = 0;  // changes whenever the pool may find more to list
+  std::size_t idleWorkers_ = 0;
+  SubFolder* walkWaitsFor_ = nullptr;
+  bool stopping_ = false;  // set by the destructor: the pool leaves its loop
+  // Started under the mutex, and never once stopping_ is set; joined by the destructor
+  // before the rest is destroyed.
+  GrowingThreads workers_;
+};
+
+// scanFolder with the folders listed ahead by a FolderWalkAhead: the same results, callbacks
+// and count, in the same order, all called on the calling thread.
+std::optional<std::size_t> scanFolderAhead(FolderLister& lister, std::string_view folderText,
+                                           const ScanCallbacks& callbacks,
+                                           WalkAheadOptions options = {},
+                                           std::string_view mask = kOgfMask);
+
+}  // namespace grimlode

@@ -1,0 +1,38 @@
+// Runs functions handed over from any thread on the window thread, in the order they were
+// posted: a message to a message-only window of the program wakes the window thread, which runs
+// them between its other messages (also inside modal loops: message boxes, the information
+// window). Nothing else of the window layer may be touched from another thread.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "session/posted_tasks.h"
+#include "ui/handles.h"
+
+namespace grimlode::ui {
+
+class TaskDispatcher {
+ public:
+  // Creates the message-only window on the calling thread, which becomes the one that runs the
+  // tasks.
+  TaskDispatcher();
+  TaskDispatcher(const TaskDispatcher&) = delete;
+  TaskDispatcher& operator=(const TaskDispatcher&) = delete;
+  ~TaskDispatcher();
+
+  // Any thread. While event delivery is off (the program is ending) the tasks are dropped.
+  void post(std::function<void()> task);
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  PostedTasks tasks_;
+  WindowHandle window_;
+  // The same window, read by posting threads; never changed after construction (a post to a
+  // window that is gone fails and does nothing).
+  HWND target_ = nullptr;
+};
+
+}  // namespace grimlode::ui

@@ -1,0 +1,74 @@
+// When the read-ahead pools start one more thread: only on items that waited, two in a row, up
+// to the limit; without a wait counter all threads start at once.
+#include "readahead/pool_growth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace grimlode {
+namespace {
+
+std::uint64_t noWaits() { return 0; }
+
+TEST(PoolGrowthTest, StartsItsFirstThreadsWithACounterAndAllWithout) {
+  EXPECT_EQ(PoolGrowth(8, &noWaits).threads(), 1u);
+  EXPECT_EQ(PoolGrowth(0, &noWaits).threads(), 0u);
+  EXPECT_EQ(PoolGrowth(8, &noWaits, 0).threads(), 0u);
+  EXPECT_EQ(PoolGrowth(8, nullptr).threads(), 8u);
+  EXPECT_EQ(PoolGrowth(8, nullptr, 0).threads(), 8u);
+  EXPECT_FALSE(PoolGrowth(8, nullptr).measureNext());
+}
+
+TEST(PoolGrowthTest, GrowsOnTwoWaitingItemsInARowUpToItsLimit) {
+  struct Case {
+    const char* name;
+    unsigned limit;
+    std::string waited;  // one letter per measured item: w waited, f did not
+    std::string grew;    // one letter per item: + grew, . did not
+  };
+  const Case cases[] = {
+      {"never waits", 4, "ffffffff", "........"},
+      {"waits alternately", 4, "wfwfwfwf", "........"},
+      {"one wait after each fast item", 4, "fwfwfw", "......"},
+      {"keeps waiting", 4, "wwwwwwww", ".+.+.+.."},
+      {"a fast item resets the count", 4, "wfwwfw", "...+.."},
+      {"already at its limit", 1, "wwww", "...."},
+  };
+  for (const Case& c : cases) {
+    PoolGrowth growth(c.limit, &noWaits);
+    std::string grew;
+    for (char item : c.waited) grew += growth.record(item == 'w') ? '+' : '.';
+    EXPECT_EQ(grew, c.grew) << c.name;
+    EXPECT_EQ(growth.threads(),
+              1u + static_cast<unsigned>(std::count(grew.begin(), grew.end(), '+')))
+        << c.name;
+  }
+}
+
+TEST(PoolGrowthTest, LooksAtOneItemInFourWhileNoneWaitsAndAtEachAfterAWaitUntilFull) {
+  PoolGrowth growth(3, &noWaits);
+  const auto lookAt = [&](int items) {
+    std::string measured;
+    for (int i = 0; i < items; ++i) measured += growth.measureNext() ? 'm' : '.';
+    return measured;
+  };
+  EXPECT_EQ(lookAt(8), "...m...m");
+  EXPECT_FALSE(growth.record(true));
+  EXPECT_EQ(lookAt(1), "m");
+  EXPECT_TRUE(growth.record(true));
+  EXPECT_EQ(growth.threads(), 2u);
+  // Still right after a wait; a fast item goes back to one in four.
+  EXPECT_EQ(lookAt(1), "m");
+  EXPECT_FALSE(growth.record(false));
+  EXPECT_EQ(lookAt(4), "...m");
+  EXPECT_FALSE(growth.record(true));
+  EXPECT_TRUE(growth.record(true));
+  EXPECT_EQ(growth.threads(), 3u);
+  EXPECT_EQ(lookAt(8), "........") << "full";
+}
+
+}  // namespace
+}  // namespace grimlode
