@@ -3,14 +3,17 @@
 # and the documents sit side by side in the program's folder, and `cpack` makes
 # grimlode-<version>-win64.zip (the exes are linked statically, so nothing else is needed).
 include(GNUInstallDirs)
+# The README links to docs/ (the design notes, the screenshots), which go along beside it.
 set(grimlode_documents ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE)
 if(WIN32)
   install(TARGETS grimlode grimlode-cli RUNTIME DESTINATION .)
-  install(FILES ${grimlode_documents} DESTINATION .)
+  set(grimlode_documents_destination .)
 else()
   install(TARGETS grimlode-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${grimlode_documents} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/grimlode-cli)
+  set(grimlode_documents_destination ${CMAKE_INSTALL_DATAROOTDIR}/doc/grimlode-cli)
 endif()
+install(FILES ${grimlode_documents} DESTINATION ${grimlode_documents_destination})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION ${grimlode_documents_destination})
 
 set(CPACK_PACKAGE_NAME grimlode)
 set(CPACK_PACKAGE_VENDOR "The Grimlode authors")

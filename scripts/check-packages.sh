@@ -31,6 +31,9 @@ project_version() {  # project_version <build dir>
   sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt" 2>/dev/null
 }
 
+# The documents the README links to, which the packages carry beside it.
+mapfile -t documents < <(cd "$repo_root" && find docs -type f | sort)
+
 expect_files() {  # expect_files <what> <file listing the paths it holds> <expected paths...>
   local expected actual
   expected=$(printf '%s\n' "${@:3}" | sort)
@@ -78,7 +81,8 @@ check_deb() {
 
   dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' >"$work/deb-files"
   expect_files "the Debian package" "$work/deb-files" ./usr/bin/grimlode-cli \
-    ./usr/share/doc/grimlode-cli/README.md ./usr/share/doc/grimlode-cli/LICENSE
+    ./usr/share/doc/grimlode-cli/README.md ./usr/share/doc/grimlode-cli/LICENSE \
+    "${documents[@]/#/./usr/share/doc/grimlode-cli/}"
 
   dpkg-deb -x "$package" "$work/deb"
   check_command_line "grimlode-cli of the Debian package" "$version" "$repo_root/samples" \
@@ -107,7 +111,7 @@ check_zip() {
   (cd "$work/zip" && cmake -E tar xf "$package") || { fault "$package does not unpack"; return; }
   (cd "$work/zip" && find . -type f | sed 's|^\./||') >"$work/zip-files"
   expect_files "$name.zip" "$work/zip-files" "$name/grimlode.exe" "$name/grimlode-cli.exe" \
-    "$name/README.md" "$name/LICENSE"
+    "$name/README.md" "$name/LICENSE" "${documents[@]/#/$name/}"
   local folder="$work/zip/$name"
 
   local exe dll
