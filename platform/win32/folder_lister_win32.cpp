@@ -25,7 +25,9 @@ class Win32FolderListing : public FolderListing {
     if (!haveCurrent_) return false;
     entry.name = toUtf8(current_.cFileName);
     entry.isFolder = (current_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    entry.isLink = (current_.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    // With a reparse point, dwReserved0 holds its tag.
+    entry.isLink = (current_.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                   reparseTagIsFolderLink(current_.dwReserved0);
     haveCurrent_ = ::FindNextFileW(find_.get(), &current_) != FALSE;
     return true;
   }
