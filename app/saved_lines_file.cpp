@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/saved_lines.h"
+#include "platform/win32/system_path.h"
 #include "platform/win32/utf16.h"
 
 namespace grimlode {
@@ -20,7 +21,7 @@ struct FileCloser {
 using FileHandle = std::unique_ptr<void, FileCloser>;
 
 FileHandle openFile(const std::string& name, DWORD access, DWORD share, DWORD disposition) {
-  HANDLE file = CreateFileW(toUtf16(name).c_str(), access, share, nullptr, disposition,
+  HANDLE file = CreateFileW(systemPath(name).c_str(), access, share, nullptr, disposition,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   return FileHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 }
@@ -59,7 +60,7 @@ const AnsiCodec& systemCodec() {
 }  // namespace
 
 void SavedLinesFile::load() {
-  const DWORD attributes = GetFileAttributesW(toUtf16(fileName_).c_str());
+  const DWORD attributes = GetFileAttributesW(systemPath(fileName_).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return;
   }

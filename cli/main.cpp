@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "core/ogf_stream.h"
 
 #ifdef _WIN32
 #include "platform/win32/utf16.h"
@@ -22,6 +23,9 @@ int run(std::vector<std::string> args) {
                "grimlode-cli"};
   app.set_version_flag("--version", GRIMLODE_VERSION);
   app.require_subcommand(1, 1);
+  app.footer("A string read from a file is shown up to its first " +
+             std::to_string(kLongestKeptString) +
+             " bytes; a longer one is cut there and followed by \"…\".");
 
   ScanRequest scan;
   CLI::App* scanCommand = app.add_subcommand(

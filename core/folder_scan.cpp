@@ -30,6 +30,12 @@ void scanOne(FolderLister& lister, const std::string& folder, std::string_view m
 
 }  // namespace
 
+bool reparseTagIsFolderLink(std::uint32_t tag) {
+  constexpr std::uint32_t kNameSurrogateBit = 0x20000000;
+  constexpr std::uint32_t kLastReservedTag = 1;
+  return tag <= kLastReservedTag || (tag & kNameSurrogateBit) != 0;
+}
+
 EntryRole entryRole(const FolderEntry& entry, std::string_view lowerMask) {
   // Skips "." and "..", and every file and folder whose name begins with a dot.
   if (entry.name.empty() || entry.name.front() == '.') return EntryRole::Skipped;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,8 +15,17 @@ namespace grimlode {
 struct FolderEntry {
   std::string name;  // UTF-8, as the system gives it
   bool isFolder = false;
-  bool isLink = false;  // a symbolic link, junction or other reparse point
+  bool isLink = false;  // a name for another place: a symbolic link, junction or mount point
 };
+
+// Whether a folder that is a reparse point with this tag is a name for another place, which the
+// walk does not follow: the tags with the name-surrogate bit (symbolic links, junctions and
+// mount points). The others (a cloud client's placeholders, deduplicated or compressed
+// folders, any tag not known here) hold their own entries and are walked like any folder.
+// The reserved tags 0 and 1, which no file system stores, are what a system that does not tell
+// the tag reports (Wine for its links): such a folder is taken for a link, as before tags were
+// read.
+bool reparseTagIsFolderLink(std::uint32_t tag);
 
 // One open listing of a folder; closes itself when destroyed.
 class FolderListing {

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/shown_text.h"
+
 namespace grimlode {
 namespace {
 // Reads are served from one window of the file, so a whole header costs one system read; a
 // string that runs on reads ever larger windows, up to kLargestBuffer.
 constexpr std::size_t kBufferSize = 4096;
 constexpr std::size_t kLargestBuffer = std::size_t{1} << 20;
+
+// The mark comes after more than the windows show of a string line ("<" and the string).
+static_assert(kLongestKeptString >= kLongestShownLine);
 }  // namespace
 
 void OgfStream::open(const std::string& path) {
@@ -71,21 +76,27 @@ Value OgfStream::readByte() {
 Value OgfStream::readString() {
   if (!open_) return {};
   std::string text;
+  std::uint64_t length = 0;  // of the whole string, kept or not
   while (source_) {
     const bool inBuffer = position_ >= bufferOffset_ && position_ < bufferOffset_ + buffer_.size();
-    const std::size_t window = std::clamp(text.size(), kBufferSize, kLargestBuffer);
+    const auto window =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(length, kBufferSize, kLargestBuffer));
     if (!inBuffer && !fillBuffer(position_, window)) break;  // the end of the file ends the string
     const auto start = static_cast<std::size_t>(position_ - bufferOffset_);
     const auto* begin = buffer_.data() + start;
     const auto* end = buffer_.data() + buffer_.size();
     const auto* zero = std::find(begin, end, std::uint8_t{0});
-    text.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(zero - begin));
-    position_ += static_cast<std::uint64_t>(zero - begin);
+    const auto run = static_cast<std::size_t>(zero - begin);
+    const std::size_t room = kLongestKeptString - text.size();
+    text.append(reinterpret_cast<const char*>(begin), std::min(run, room));
+    length += run;
+    position_ += run;
     if (zero != end) {
       ++position_;  // the zero byte is consumed
       break;
     }
   }
+  if (length > kLongestKeptString) text += kStringCutMark;
   return Value(std::move(text));
 }
 

@@ -13,6 +13,16 @@
 
 namespace grimlode {
 
+// The longest string a read keeps, in bytes. A longer string keeps its first kLongestKeptString
+// bytes followed by kStringCutMark; the rest of it is read past without being kept, so that the
+// fields after it are still read at their offsets and one file costs little memory whatever it
+// holds. A string line is "<" and the string, and the windows show a line up to
+// kLongestShownLine characters: they show a cut string just as they would show it whole.
+inline constexpr std::size_t kLongestKeptString = 4096;
+// "…" in Windows-1251, the code page of the strings: the same mark the windows put after a line
+// they cut.
+inline constexpr char kStringCutMark = '\x85';
+
 class OgfStream {
  public:
   OgfStream(FileOpener& opener, FileNotices& notices) : opener_(opener), notices_(notices) {}
@@ -22,9 +32,10 @@ class OgfStream {
   void open(const std::string& path);
   // Absolute offset of the next read; ignored with no file open or for a negative offset.
   void seek(std::int64_t offset);
-  Value readInt32();   // little-endian, signed; missing bytes count as zero
-  Value readByte();    // 0..255; 0 past the end
-  Value readString();  // raw bytes up to a zero byte or the end of the file
+  Value readInt32();  // little-endian, signed; missing bytes count as zero
+  Value readByte();   // 0..255; 0 past the end
+  // Raw bytes up to a zero byte or the end of the file, cut after kLongestKeptString bytes.
+  Value readString();
   void close();
 
   bool isOpen() const { return open_; }

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "platform/win32/system_path.h"
 #include "platform/win32/utf16.h"
 
 namespace grimlode::ui {
@@ -24,10 +25,10 @@ bool firstDroppedItem(IDataObject* data, DroppedItem& item) {
   if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
     std::wstring path(DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
     path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    item.path = toUtf8(path);
+    const DWORD attributes = GetFileAttributesW(systemPath(item.path).c_str());
     item.isFolder =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    item.path = toUtf8(path);
     found = !path.empty();
   }
   ReleaseStgMedium(&medium);

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/file_services.h"
-#include "platform/win32/utf16.h"
+#include "platform/win32/system_path.h"
 #include "platform/win32/win32_files.h"
 
 namespace grimlode {
@@ -83,7 +83,7 @@ class Win32ByteSource : public ByteSource {
 OpenedFile Win32FileOpener::open(const std::string& path) {
   OpenedFile result;  // not found unless said otherwise
   if (path.empty()) return result;
-  const std::wstring widePath = toUtf16(path);
+  const std::wstring widePath = systemPath(path);
   // Opening first costs one call for the usual case; the attributes are asked only to tell a
   // missing path or a folder from a file that exists but cannot be opened.
   FileHandle file(::CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/file_services.h"
+#include "platform/win32/system_path.h"
 #include "platform/win32/utf16.h"
 #include "platform/win32/win32_files.h"
 
@@ -25,7 +26,9 @@ class Win32FolderListing : public FolderListing {
     if (!haveCurrent_) return false;
     entry.name = toUtf8(current_.cFileName);
     entry.isFolder = (current_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    entry.isLink = (current_.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    // With a reparse point, dwReserved0 holds its tag.
+    entry.isLink = (current_.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                   reparseTagIsFolderLink(current_.dwReserved0);
     haveCurrent_ = ::FindNextFileW(find_.get(), &current_) != FALSE;
     return true;
   }
@@ -41,7 +44,7 @@ class Win32FolderListing : public FolderListing {
 std::unique_ptr<FolderListing> Win32FolderLister::open(const std::string& folder) {
   // Every attribute is accepted: "*.*" with FindFirstFileW lists hidden, system and folder
   // entries alike.
-  const std::wstring pattern = toUtf16(folder) + L"*.*";
+  const std::wstring pattern = systemPath(folder + "*.*");
   WIN32_FIND_DATAW first{};
   HANDLE find = ::FindFirstFileW(pattern.c_str(), &first);
   if (find == INVALID_HANDLE_VALUE) {

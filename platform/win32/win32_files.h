@@ -1,5 +1,6 @@
 // File services on Windows: GetFileAttributesW/CreateFileW/ReadFile and
-// FindFirstFileW/FindNextFileW. Paths are UTF-8 outside, UTF-16 towards the system.
+// FindFirstFileW/FindNextFileW. Paths are UTF-8 outside, in the long form and UTF-16 towards the
+// system.
 #pragma once
 
 #include <memory>

@@ -85,6 +85,34 @@ TEST_F(ScanFixture, FolderLinksAreNotFollowed) {
   EXPECT_EQ(scan("r"), std::vector<std::string>{"r\\a.ogf"});
 }
 
+// A folder that is a reparse point is walked unless its tag names another place.
+TEST(ReparseTag, OnlyNameSurrogatesAreFolderLinks) {
+  struct Case {
+    const char* name;
+    std::uint32_t tag;
+    bool isLink;
+  };
+  const Case cases[] = {
+      {"symbolic link", 0xA000000C, true},
+      {"junction or mount point", 0xA0000003, true},
+      {"WSL symbolic link", 0xA000001D, true},
+      {"unknown name surrogate", 0x2000BEEF, true},
+      {"no tag told (Wine)", 0x00000000, true},
+      {"reserved", 0x00000001, true},
+      {"deduplicated", 0x80000013, false},
+      {"compressed (WOF)", 0x80000017, false},
+      {"app execution alias", 0x8000001B, false},
+      {"projected file system", 0x9000001C, false},
+      {"unknown", 0x0000BEEF, false},
+      {"unknown Microsoft tag", 0x80001234, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reparseTagIsFolderLink(c.tag), c.isLink) << c.name;
+  // A cloud client's placeholders: IO_REPARSE_TAG_CLOUD and its variants _1 to _F.
+  for (std::uint32_t variant = 0; variant <= 0xF; ++variant) {
+    EXPECT_FALSE(reparseTagIsFolderLink(0x9000001A | variant << 12)) << "cloud variant " << variant;
+  }
+}
+
 TEST(MaskMatch, Language) {
   struct Case {
     const char* name;

@@ -54,12 +54,39 @@ TEST_F(StreamFixture, StringsEndAtZeroOrEndOfFile) {
   EXPECT_EQ(stream.readInt32(), Value(0));
 }
 
-TEST_F(StreamFixture, LongStringAcrossBufferWindows) {
-  const std::string longText(10000, 'q');
-  files.add("f", longText + std::string("\0tail", 5));
-  stream.open("f");
-  EXPECT_EQ(stream.readString(), Value(longText));
-  EXPECT_EQ(stream.readString(), Value("tail"));
+// A string is kept up to kLongestKeptString bytes; a longer one is cut there with the mark, and
+// the stream goes on right after its zero byte (or at the end of the file) all the same.
+TEST_F(StreamFixture, LongStringsAreCutWithAMarkAndTheNextFieldsReadInPlace) {
+  const auto text = [](std::size_t n) {
+    std::string bytes(n, 'q');
+    for (std::size_t i = 0; i < n; i += 7) bytes[i] = static_cast<char>('a' + i % 26);
+    return bytes;
+  };
+  const std::string cut = text(kLongestKeptString) + kStringCutMark;
+  struct Case {
+    std::size_t length;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {kLongestKeptString - 1, text(kLongestKeptString - 1)},
+      {kLongestKeptString, text(kLongestKeptString)},
+      {kLongestKeptString + 1, cut},
+      {10000, cut},
+      {(3u << 20) + 5, cut},  // across several of the largest read windows
+  };
+  for (const Case& c : cases) {
+    files.add("f", text(c.length) + std::string("\0tail\0", 6) + "\x7f\x01\x02\x03");
+    stream.open("f");
+    EXPECT_TRUE(stream.readString() == Value(c.kept)) << c.length << " bytes";
+    EXPECT_EQ(stream.readString(), Value("tail")) << c.length << " bytes";
+    EXPECT_EQ(stream.readInt32(), Value(0x0302017f)) << c.length << " bytes";
+    // With no zero byte the string ends at the end of the file, and the next one is empty.
+    files.add("f", text(c.length));
+    stream.open("f");
+    EXPECT_TRUE(stream.readString() == Value(c.kept)) << c.length << " bytes to the end";
+    EXPECT_EQ(stream.readString(), Value("")) << c.length << " bytes to the end";
+    EXPECT_EQ(stream.readByte(), Value(0)) << c.length << " bytes to the end";
+  }
 }
 
 TEST_F(StreamFixture, MissingPathNotifiesOncePerOpenAndReadsNull) {
