@@ -9,6 +9,22 @@
 #include "ui/form.h"
 
 namespace grimlode::ui {
+namespace {
+
+// Another program that reads the clipboard holds it open for a moment (clipboard managers,
+// remote desktops do so on every change); OpenClipboard fails meanwhile, so it is tried again
+// for a short while rather than losing the copy.
+bool openClipboard(HWND owner) {
+  constexpr int kTries = 25;
+  constexpr DWORD kPauseMilliseconds = 10;
+  for (int i = 0; i < kTries; ++i) {
+    if (OpenClipboard(owner)) return true;
+    Sleep(kPauseMilliseconds);
+  }
+  return false;
+}
+
+}  // namespace
 
 bool copyToClipboard(const Form& owner, std::string_view text) {
   const std::wstring wide = toUtf16(text);
@@ -17,7 +33,7 @@ bool copyToClipboard(const Form& owner, std::string_view text) {
   if (block == nullptr) return false;
   std::memcpy(GlobalLock(block), wide.c_str(), bytes);
   GlobalUnlock(block);
-  if (!OpenClipboard(owner.handle())) {
+  if (!openClipboard(owner.handle())) {
     GlobalFree(block);
     return false;
   }

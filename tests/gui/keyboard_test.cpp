@@ -135,6 +135,7 @@ TEST_F(KeyboardTest, CtrlCCopiesTheFullPathOfTheCurrentRow) {
   scanAndClickSecondRow();
   setClipboardText(L"before");
   pressKey(mainWindow, 'C', {VK_CONTROL});
+  waitUntilKeysHandled();
   const std::wstring path = toWide(pathOf(L"tree\\sub\\b.ogf"));
   std::optional<std::wstring> copied;
   pollUntil(kDialogTimeout, [&] {
