@@ -83,7 +83,7 @@ class TClassMainForm_8B3AC3C {
   // showScanOutput as it comes. Declared after the blocks and services its worker uses, so that
   // a scan still running stops, and its worker ends, before they go.
   ScanRunner Scan{FolderService, StatisticsBlock, DescriptionBlock, [this] { ScanFiles.endStep(); },
-                  [this] { WindowTasks.post([this] { showScanOutput(); }); }};
+                  [this] { return WindowTasks.post([this] { showScanOutput(); }); }};
   // The log of a scan, shown in steps between other messages.
   LogFeed ScanLog{LogMemo};
   ui::Timer ScanLogTimer;
