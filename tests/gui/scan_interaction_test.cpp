@@ -44,10 +44,12 @@ class ScanInteractionTest : public BigScanFixture {
 };
 
 // The information window opened while the run goes on: the run goes on under it, and its notice
-// box opens over it; once both are closed, the main window is active again and the log whole.
+// box opens over it; once both are closed, the main window is active again, and the log is the
+// run's, up to the Esc that ends the test.
 TEST_F(ScanInteractionTest, InformationWindowOpenedDuringTheRunWithANoticeArrivingUnderIt) {
+  constexpr int kMissing = kFiles / 4;
   startMainWindow();
-  startWithTheLastFilesMissing(1);
+  startWithFilesMissing(kMissing, 1);
   doubleClickRow(controls.fileListBox, 0);
   const HWND window = waitForInformationWindow(*program);
   EXPECT_NE(windowText(findInformationWindowControls(window).descriptionMemo).find(paths_[0]),
@@ -57,14 +59,18 @@ TEST_F(ScanInteractionTest, InformationWindowOpenedDuringTheRunWithANoticeArrivi
     EXPECT_TRUE(IsWindowVisible(window)) << "the notice must come while the window is open";
     confirmNotice(box);
   }
-  waitForReport(kBigScanWait);
   EXPECT_TRUE(IsWindowVisible(window));
   closeInformationWindow(window);
   waitFor("the main window to be active again", kDialogTimeout,
           [&] { return activeWindow() == mainWindow; });
   EXPECT_TRUE(IsWindowEnabled(mainWindow));
-  EXPECT_TRUE(logText() ==
-              totalLine(kFiles) + descriptions(kFiles, kFiles - 1) + report(kFiles - 1, 1));
+  pressEscape();
+  waitForReport(kBigScanWait);
+  const std::string log = logText();
+  const int handled = handledBeforeTheStop(log);
+  ASSERT_GT(handled, kMissing) << "the run went on after the notices, and stopped at Esc";
+  EXPECT_TRUE(log == totalLine(kFiles) + descriptionsWithOneMissing(handled, kMissing) +
+                         stoppedLine(handled, kFiles) + report(handled - 1, 1));
   EXPECT_EQ(closeProgram(), 0u);
 }
 
@@ -91,11 +97,12 @@ TEST_F(ScanInteractionTest, FullLogClearedDuringTheRunDescribesTheFilesBeforeItO
 }
 
 // A click on "Заполнить спмсок" under a notice box starts the new scan at once: it lists and
-// counts while the box is open. The run of the box ends without a further box, and closing the
-// box leaves the new log's view alone (the view of the old log is not put onto it).
+// shows its log while the box is open. The run of the box ends without a further box, and
+// closing the box leaves the new log's view alone (the view of the old log is not put onto it).
 TEST_F(ScanInteractionTest, FillUnderANoticeBoxStartsTheNewScanWhileTheBoxIsOpen) {
+  constexpr int kMissing = kFiles / 4;
   startMainWindow();
-  startWithTheLastFilesMissing(1);
+  startWithFilesMissing(kMissing, 1);
   // The user reads the log a little way down while it grows.
   waitFor("the log to grow", kBigScanWait,
           [&] { return sendMessage(controls.logMemo, EM_GETLINECOUNT, 0, 0) > 200; });
@@ -113,24 +120,37 @@ TEST_F(ScanInteractionTest, FillUnderANoticeBoxStartsTheNewScanWhileTheBoxIsOpen
   const MemoView view = memoView(controls.logMemo);
   ASSERT_FALSE(logEndsWithReport()) << "the new scan must still run";
   EXPECT_EQ(view.firstVisible, 0) << "the old log's view was put onto the new log";
+
+  pressEscape();
   waitForReport(kBigScanWait);
   EXPECT_EQ(program->findDialog(), nullptr) << "a box of the run that was left";
-  EXPECT_TRUE(logText() == totalLine(kFiles - 1) + descriptions(kFiles - 1) + report(kFiles - 1));
+  const std::string log = logText();
+  const int handled = handledBeforeTheStop(log);
+  ASSERT_GE(handled, 0);
+  // The new list is the old one without the file removed.
+  const std::string described =
+      handled <= kMissing ? descriptions(static_cast<size_t>(handled))
+                          : descriptions(kMissing) + descriptions(static_cast<size_t>(handled) + 1,
+                                                                  kFiles, kMissing + 1);
+  EXPECT_TRUE(log == totalLine(kFiles - 1) + described + stoppedLine(handled, kFiles - 1) +
+                         report(handled))
+      << "the log starts with:\n"
+      << log.substr(0, 300);
   EXPECT_EQ(closeProgram(), 0u);
 }
 
 // Esc while the notice box of the run is open stops the run before its next file; the box stays
 // open and answers, and no further box opens (the description of the missing file raises none).
 TEST_F(ScanInteractionTest, EscUnderANoticeBoxStopsTheRunAndTheBoxStaysAnswerable) {
+  constexpr int kMissing = kFiles / 4;
   startMainWindow();
-  startWithTheLastFilesMissing(2);
+  startWithFilesMissing(kMissing, 2);
   const HWND box = waitForNotice();
   pressEscape();
   waitForReport(kBigScanWait);
   EXPECT_TRUE(IsWindow(box)) << "the run stopped under the open box";
-  const int missing = kFiles - 2;
-  EXPECT_TRUE(logText() == totalLine(kFiles) + descriptions(missing + 1, missing) +
-                               stoppedLine(missing + 1, kFiles) + report(missing, 1));
+  EXPECT_TRUE(logText() == totalLine(kFiles) + descriptionsWithOneMissing(kMissing + 1, kMissing) +
+                               stoppedLine(kMissing + 1, kFiles) + report(kMissing, 1));
   confirmNotice(box);
   EXPECT_EQ(program->findDialog(), nullptr);
   EXPECT_EQ(closeProgram(), 0u);

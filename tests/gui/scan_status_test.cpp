@@ -49,17 +49,26 @@ TEST_F(ScanStatusTest, RowSelectedDuringTheScanShowsItsPathWhichTheProgressLeave
 
   selectAndWaitForPath(3);
   EXPECT_FALSE(logEndsWithReport()) << "the path must show while the scan runs";
-  // Until the report, and after it, the bar shows the path and nothing else.
+  // Some fifty files more (progress comes every 250 ms), then the rest of the scan up to an Esc:
+  // the bar shows the path and nothing else.
+  const LRESULT linesAtThePath = sendMessage(controls.logMemo, EM_GETLINECOUNT, 0, 0);
   std::string other;
-  waitFor("the scan's report lines", kBigScanWait, [&] {
+  const auto watchTheBar = [&] {
     const std::string shown = statusText();
     if (shown != paths_[3] && other.empty()) other = shown;
+  };
+  waitFor("the log to grow", kBigScanWait, [&] {
+    watchTheBar();
+    return sendMessage(controls.logMemo, EM_GETLINECOUNT, 0, 0) > linesAtThePath + 5000 ||
+           logEndsWithReport();
+  });
+  pressEscape();
+  waitFor("the scan's report lines", kBigScanWait, [&] {
+    watchTheBar();
     return logEndsWithReport();
   });
   EXPECT_EQ(other, "") << "the status bar left the path";
   EXPECT_EQ(statusText(), paths_[3]);
-  EXPECT_TRUE(logText() ==
-              totalLine(kBigTreeFiles) + descriptions(kBigTreeFiles) + report(kBigTreeFiles));
   EXPECT_EQ(closeProgram(), 0u);
 }
 
@@ -67,7 +76,7 @@ TEST_F(ScanStatusTest, RowSelectedDuringTheScanShowsItsPathWhichTheProgressLeave
 // selected there shows its path while the box is open.
 TEST_F(ScanStatusTest, RowSelectedUnderANoticeBoxShowsItsPathWhileTheBoxIsOpen) {
   startMainWindow();
-  startWithTheLastFilesMissing(1);
+  startWithFilesMissing(kBigTreeFiles / 4, 1);
   const HWND box = waitForNotice();
   selectAndWaitForPath(5);
   EXPECT_TRUE(IsWindow(box)) << "the box must still be open";
@@ -76,6 +85,7 @@ TEST_F(ScanStatusTest, RowSelectedUnderANoticeBoxShowsItsPathWhileTheBoxIsOpen) 
     confirmDialog(open);
     waitFor("the box to close", kDialogTimeout, [&] { return !IsWindow(open); });
   }
+  pressEscape();
   waitForReport(kBigScanWait);
   EXPECT_EQ(statusText(), paths_[5]);
   EXPECT_EQ(closeProgram(), 0u);

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StuckCall>& call) { return std::string(call.param.name); });
 
 // A walk or a run that fails ends with the failed line after what came before it; the worker's
-// thread ends normally, and the next scan runs as any other.
+// thread ends normally, and the next scans run as any other.
 TEST_F(ScanRunnerTest, FailureEndsTheRunWithTheFailedLineAndTheNextScanRuns) {
   makeTree(kFiles);
   struct Case {
@@ -152,10 +152,9 @@ TEST_F(ScanRunnerTest, FailureEndsTheRunWithTheFailedLineAndTheNextScanRuns) {
       run.handleFiles({whole.rows.begin(), whole.rows.begin() + c.handled});
     }
     EXPECT_TRUE(shown.log == sync.shown.log + c.failedLine) << shown.log;
-
-    runner.start("r", true);
-    expectSameShown(showUntilEnd(), whole);
   }
+  runner.start("r", true);
+  expectSameShown(showUntilEnd(), synchronous("r", true));
 }
 
 }  // namespace

@@ -121,18 +121,34 @@ class BigScanFixture : public InformationWindowFixture {
   static void pressEscape(HWND window) { PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0x00010001); }
   void pressEscape() const { pressEscape(controls.fileListBox); }
 
-  // Starts a scan of the tree with the full log and removes the files last in list order once
-  // the walk has listed them, long before the run (which reads every file before them) comes to
-  // them: each opens a notice box.
-  void startWithTheLastFilesMissing(int missing) {
+  // Starts a scan of the tree with the full log and removes `count` files from list position
+  // `first` on once the walk has listed them, long before the run comes to them: it reads the
+  // files in list order and waits while the window has yet to show the log of a few dozen, and
+  // the window takes seconds to show the log of a few hundred. Each missing file opens a notice
+  // box.
+  void startWithFilesMissing(int first, int count) {
     setFullLog(true);
     typeText(controls.folderEdit, pathOf(L"tree"));
     click(controls.fillButton);
     waitFor("the walk to list every file", kBigScanWait,
             [&] { return listBoxCount(controls.fileListBox) == kBigTreeFiles; });
-    for (int i = kBigTreeFiles - missing; i < kBigTreeFiles; ++i) {
+    for (int i = first; i < first + count; ++i) {
       ASSERT_TRUE(DeleteFileW(toWide(paths_[static_cast<size_t>(i)]).c_str()));
     }
+  }
+  void startWithTheLastFilesMissing(int count) {
+    startWithFilesMissing(kBigTreeFiles - count, count);
+  }
+  // The full log of the first `end` files in list order, the file at `missing` missing.
+  std::string descriptionsWithOneMissing(size_t end, size_t missing) const {
+    return descriptions(missing) + described(paths_[missing], true) +
+           descriptions(end, kBigTreeFiles, missing + 1);
+  }
+  // The number of files a stopped run handled, from its stopped line; -1 when there is none.
+  static int handledBeforeTheStop(const std::string& log) {
+    std::smatch match;
+    if (!std::regex_search(log, match, std::regex(R"(обработано (\d+) из \d+ файлов)"))) return -1;
+    return std::stoi(match[1]);
   }
   HWND waitForNotice() const {
     HWND box = nullptr;
