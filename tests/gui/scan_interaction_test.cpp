@@ -170,14 +170,30 @@ TEST_F(ScanInteractionTest, EscHeldDownClosesTheInformationWindowAndTheScanGoesO
   pressEscape(focusIn(window));
   waitFor("the information window to hide", kDialogTimeout,
           [&] { return !IsWindowVisible(window); });
-  ASSERT_FALSE(logEndsWithReport()) << "the scan must still run";
   const HWND focus = focusIn(mainWindow);
   for (int repeat = 0; repeat < 5; ++repeat)
     PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, kRepeatedEscape);
   PostMessageW(focus, WM_KEYUP, VK_ESCAPE, kEscapeUp);
+  // Messages are taken in order: once a message posted after the keys has been handled, so have
+  // the keys.
+  PostMessageW(controls.folderEdit, EM_SETSEL, 1, 2);
+  waitFor("the keys to be handled", kDialogTimeout,
+          [&] { return sendMessage(controls.folderEdit, EM_GETSEL, 0, 0) == MAKELRESULT(1, 2); });
+  // A stopped run would show at most its backlog (the log of some sixty files, some 6,000
+  // lines) and then its report; this one goes on well past that.
+  const LRESULT lines = sendMessage(controls.logMemo, EM_GETLINECOUNT, 0, 0);
+  waitFor("the run to go on", kBigScanWait, [&] {
+    return sendMessage(controls.logMemo, EM_GETLINECOUNT, 0, 0) > lines + 12000 ||
+           logEndsWithReport();
+  });
+  ASSERT_FALSE(logEndsWithReport()) << "the repeats stopped the run";
+  pressEscape();
   waitForReport(kBigScanWait);
-  EXPECT_TRUE(logText() == totalLine(kFiles) + descriptions(kFiles) + report(kFiles))
-      << "the run was stopped";
+  const std::string log = logText();
+  const int handled = handledBeforeTheStop(log);
+  ASSERT_GT(handled, 0);
+  EXPECT_TRUE(log == totalLine(kFiles) + descriptions(static_cast<size_t>(handled)) +
+                         stoppedLine(handled, kFiles) + report(handled));
   EXPECT_EQ(closeProgram(), 0u);
 }
 
