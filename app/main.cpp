@@ -3,6 +3,7 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <chrono>
 #include <memory>
 
 #include "app/information_box.h"
@@ -11,6 +12,11 @@
 #include "platform/win32/utf16.h"
 #include "ui/application.h"
 #include "ui/events.h"
+
+namespace {
+// How long the program waits, once its windows are gone, for a stopped scan's worker to end.
+constexpr std::chrono::milliseconds kWorkerEndGrace{500};
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
                     int /*show*/) {
@@ -30,9 +36,15 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
   scheme->MainForm.show();
   ui::setEventDelivery(true);
   ui::runStartList();
-  // Ends after the accepted close, which has turned event delivery off again.
+  // Ends after the accepted close, which has saved "SAV.TXT", stopped the scan and turned event
+  // delivery off again.
   ui::runMessageLoop();
   ui::destroyAllWindows();
+  // A stopped scan's worker ends before its next file, normally within moments. One that waits
+  // in a file call that does not return (a share that stopped answering) would keep the process
+  // alive with no window: the program ends without it, and without freeing what it may still
+  // use.
+  if (!scheme->Scan.waitForWorkers(kWorkerEndGrace)) ExitProcess(0);
   scheme.reset();
   return 0;
 }

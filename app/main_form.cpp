@@ -13,11 +13,15 @@ const ui::FontSpec kControlFont{};  // "MS Sans Serif", size 8, regular, black
 // When input or painting waits, the next portion of a long log follows after this pause, in
 // which the window takes them (timer messages come only when no other message waits).
 constexpr unsigned kLogFeedPauseMilliseconds = 10;
+// While a scan runs, the window looks at it this often even without a hand-over's message.
+constexpr unsigned kScanLookMilliseconds = 250;
 
 // What a running scan is doing, for the status bar.
 std::string progressText(const ScanProgress& progress) {
   const std::string hint = "   (Esc - остановить)";
-  if (progress.walking) return "Поиск файлов OGF: найдено " + std::to_string(progress.found) + hint;
+  if (progress.walking)
+    return "Поиск файлов OGF: найдено " + std::to_string(progress.found) + ", просмотрено папок " +
+           std::to_string(progress.folders) + hint;
   return "Подсчёт типов: " + std::to_string(progress.handled) + " из " +
          std::to_string(progress.found) + hint;
 }
@@ -44,6 +48,7 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
   InfoWindowBlock.emplace(FileService, FileMessages, ProgramStarter);
   FolderEdit.create(MainForm, {194, 17, 188, 20}, "");
   StatusBar.attach(MainForm);
+  ScanProgressButton.attach(MainForm);
 
   // The blocks run on the scan's worker and write into its log.
   StatisticsBlock.onEvent1 = [this](const std::string& line) { Scan.addLogEntry(line); };
@@ -78,6 +83,8 @@ int TClassMainForm_8B3AC3C::onCloseQuery() {
   SavedFolder.save();
   // The program ends without waiting for the scan's remaining files; no box opens any more.
   Scan.stop(ScanRunner::Stop::Silent);
+  runLogTimer(0);
+  ScanProgressButton.clear();
   return CloseAnswer;
 }
 
@@ -97,10 +104,15 @@ void TClassMainForm_8B3AC3C::onFillClicked() {
   LogMemo.clear();
   FileListBox.clear();
   FoundFiles.clear();
+  ++logNumber_;
   // Row numbers of the last list mean nothing in the new one: the next tick shows the path of
   // whatever row is selected then, even if it has the same number as before.
   SelectionMonitor = Value();
+  pathShownDuringScan_ = false;
+  // Returns at once: a scan that still runs ends on its own, even one whose worker waits in a
+  // file call that does not return.
   Scan.start(FolderEdit.text(), FullLogCheck.checked());
+  runLogTimer(kScanLookMilliseconds);
 }
 
 void TClassMainForm_8B3AC3C::onEscape() {
@@ -113,22 +125,21 @@ void TClassMainForm_8B3AC3C::showScanOutput() {
   if (!portion.log.empty())
     ScanLog.show(portion.log,
                  expectedLogLength(portion.logSoFar, portion.counts.handled, portion.counts.found));
-  if (portion.progress) {
-    StatusBar.setText(progressText(*portion.progress));
-    progressShown_ = true;
-  }
+  if (portion.progress) showProgress(*portion.progress);
   if (portion.moreLog) {
     showMoreLogSoon();
   } else {
-    ScanLogTimer.stop();
+    runLogTimer(Scan.active() ? kScanLookMilliseconds : 0);
   }
   if (portion.notice) {
-    // The scan waits for the box; the window stays enabled and answers under it. The log shows
-    // what came before the notice while the box is open.
+    // The scan waits for the box; the window stays enabled and answers under it (a click on
+    // "Заполнить спмсок" there begins a new log). The log shows what came before the notice
+    // while the box is open.
     const ui::Memo::View view = ScanLog.view();
+    const std::uint64_t logOfTheNotice = logNumber_;
     ScanLog.showEnd();
     FileMessages.fileNameNotFound(portion.notice->path);
-    if (Scan.active()) ScanLog.restoreView(view);
+    if (Scan.active() && logNumber_ == logOfTheNotice) ScanLog.restoreView(view);
     Scan.noticeClosed(portion.notice->ticket);
   }
   if (portion.ended) scanEnded();
@@ -136,11 +147,34 @@ void TClassMainForm_8B3AC3C::showScanOutput() {
 
 void TClassMainForm_8B3AC3C::showMoreLogSoon() {
   if (ui::messagesWaiting()) {
-    if (!ScanLogTimer.running()) ScanLogTimer.start(MainForm, kLogFeedPauseMilliseconds);
+    runLogTimer(kLogFeedPauseMilliseconds);
+  } else if (WindowTasks.post([this] { showScanOutput(); })) {
+    runLogTimer(kScanLookMilliseconds);
   } else {
-    ScanLogTimer.stop();
-    WindowTasks.post([this] { showScanOutput(); });
+    runLogTimer(kLogFeedPauseMilliseconds);
   }
+}
+
+void TClassMainForm_8B3AC3C::runLogTimer(unsigned milliseconds) {
+  if (milliseconds == logTimerInterval_) return;
+  logTimerInterval_ = milliseconds;
+  if (milliseconds == 0) {
+    ScanLogTimer.stop();
+  } else {
+    ScanLogTimer.start(MainForm, milliseconds);
+  }
+}
+
+void TClassMainForm_8B3AC3C::showProgress(const ScanProgress& progress) {
+  if (progress.walking) {
+    ScanProgressButton.showUnknownAmount();
+  } else {
+    ScanProgressButton.showPart(progress.handled, progress.found);
+  }
+  // The bar comes into being with the first path shown, not with a progress text.
+  if (!StatusBar.exists() || pathShownDuringScan_) return;
+  StatusBar.setText(progressText(progress));
+  progressInBar_ = true;
 }
 
 void TClassMainForm_8B3AC3C::addFoundFiles(std::vector<std::string>& paths) {
@@ -156,10 +190,12 @@ void TClassMainForm_8B3AC3C::addFoundFiles(std::vector<std::string>& paths) {
 
 void TClassMainForm_8B3AC3C::scanEnded() {
   ScanLog.showEnd();
-  // The bar stays once it exists (removing it would make the window jump back); it shows again
-  // what it showed before the scan, until a tick finds a selected row.
-  if (progressShown_) StatusBar.setText(selectedPathShown_);
-  progressShown_ = false;
+  runLogTimer(0);
+  ScanProgressButton.clear();
+  // The bar shows again the path it showed before the scan, until a tick finds a selected row.
+  if (progressInBar_) StatusBar.setText(selectedPathShown_);
+  progressInBar_ = false;
+  pathShownDuringScan_ = false;
 }
 
 std::optional<std::string> TClassMainForm_8B3AC3C::currentRowPath() const {
@@ -178,8 +214,8 @@ void TClassMainForm_8B3AC3C::onListCopy() {
 }
 
 void TClassMainForm_8B3AC3C::onSelectionTick() {
-  // A scan shows its progress there; the selection is looked at again once it has ended.
-  if (Scan.active()) return;
+  // Also while a scan runs and under its notice box: a row selected then shows its path, which
+  // the scan's progress leaves in place.
   const Value row(FileListBox.currentRow());
   if (row == SelectionMonitor) return;
   SelectionMonitor = row;
@@ -187,6 +223,8 @@ void TClassMainForm_8B3AC3C::onSelectionTick() {
   if (index >= 0 && static_cast<std::size_t>(index) < FoundFiles.size()) {
     selectedPathShown_ = FoundFiles[static_cast<std::size_t>(index)];
     StatusBar.setText(selectedPathShown_);
+    progressInBar_ = false;
+    pathShownDuringScan_ = Scan.active();
   }
 }
 

@@ -2,6 +2,7 @@
 // blocks the scan uses. Members are declared in the order they are created.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "ui/list_box.h"
 #include "ui/memo.h"
 #include "ui/status_bar.h"
+#include "ui/taskbar_progress.h"
 #include "ui/timer.h"
 
 namespace grimlode {
@@ -81,12 +83,17 @@ class TClassMainForm_8B3AC3C {
   ui::TaskDispatcher WindowTasks;
   // The folder walk and the statistics run, on a worker thread; its output is shown by
   // showScanOutput as it comes. Declared after the blocks and services its worker uses, so that
-  // a scan still running stops, and its worker ends, before they go.
+  // a scan still running stops, and its worker ends, before they go (the program ends without
+  // destroying it when a worker is stuck in a file call; see main.cpp).
   ScanRunner Scan{FolderService, StatisticsBlock, DescriptionBlock, [this] { ScanFiles.endStep(); },
-                  [this] { WindowTasks.post([this] { showScanOutput(); }); }};
+                  [this] { return WindowTasks.post([this] { showScanOutput(); }); }};
   // The log of a scan, shown in steps between other messages.
   LogFeed ScanLog{LogMemo};
+  // While a scan runs: the next portion of a long log after the input that waits, or else a
+  // look at the scan now and then, in case a hand-over's message was lost (a full queue).
   ui::Timer ScanLogTimer;
+  // A scan's progress on the taskbar button, where the status bar may not show it.
+  ui::TaskbarProgress ScanProgressButton;
 
   // Start: load "SAV.TXT" and show its line 0 in the folder edit.
   void onStart();
@@ -120,10 +127,22 @@ class TClassMainForm_8B3AC3C {
   // The status bar goes back to its rule: the text it had before the scan; the selected row's
   // path at the next tick.
   void scanEnded();
+  // Shows a running scan's progress on the taskbar button, and in the status bar while it
+  // exists and shows no path of a row selected during the scan.
+  void showProgress(const ScanProgress& progress);
+  // 0 stops the log timer.
+  void runLogTimer(unsigned milliseconds);
 
   // The last path the status bar showed for a selected row.
   std::string selectedPathShown_;
-  bool progressShown_ = false;
+  // The status bar shows a progress text (not a path).
+  bool progressInBar_ = false;
+  // A row selected during the running scan has shown its path: progress leaves the bar alone.
+  bool pathShownDuringScan_ = false;
+  unsigned logTimerInterval_ = 0;
+  // Counts the logs a click on "Заполнить спмсок" began: a view is restored only onto the log
+  // it was taken from.
+  std::uint64_t logNumber_ = 0;
 
   // The folder edit takes line 0 of SavedFolder, or the last one seen when there is none.
   void refreshFolderEdit();

@@ -56,9 +56,17 @@ trap 'rm -f "$printed"' EXIT
 run_once() {
   started=$SECONDS
   : >"$printed"
-  wine "$@" > >(tee -a "$printed") 2> >(tee -a "$printed" >&2)
+  # Each copy is a process of its own; a bare `wait` would wait for the last one started only, so
+  # both are waited for by their ids before the file is read.
+  local out err out_copy err_copy
+  exec {out}> >(tee -a "$printed")
+  out_copy=$!
+  exec {err}> >(tee -a "$printed" >&2)
+  err_copy=$!
+  wine "$@" >&"$out" 2>&"$err" {out}>&- {err}>&-
   status=$?
-  wait  # for the copies to reach the file
+  exec {out}>&- {err}>&-
+  wait "$out_copy" "$err_copy"
 }
 set +e
 run_once "$@"

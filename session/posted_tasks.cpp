@@ -4,17 +4,22 @@
 
 namespace grimlode {
 
-void PostedTasks::post(std::function<void()> task) {
-  bool wasEmpty = false;
+bool PostedTasks::post(std::function<void()> task) {
   {
     const std::lock_guard lock(mutex_);
-    wasEmpty = tasks_.empty();
     tasks_.push_back(std::move(task));
-    if (wasEmpty) woken_ = true;
+    // The wake that is out runs this task too: its runPending has not begun yet.
+    if (woken_) return true;
+    woken_ = true;
   }
-  // A queue that was not empty has a wake on its way, or a runPending that has not yet seen
-  // its end: either runs this task too.
-  if (wasEmpty && wake_) wake_();
+  return wake();
+}
+
+bool PostedTasks::wake() {
+  if (wake_ && wake_()) return true;
+  const std::lock_guard lock(mutex_);
+  woken_ = false;
+  return false;
 }
 
 void PostedTasks::runPending() {
@@ -26,23 +31,20 @@ void PostedTasks::runPending() {
   }
   for (; waiting > 0; --waiting) {
     std::function<void()> task;
+    bool wakeTheRest = false;
     {
       const std::lock_guard lock(mutex_);
       if (tasks_.empty()) return;  // a nested call has run them
       task = std::move(tasks_.front());
       tasks_.pop_front();
+      // The task may not come back for long (a message box runs its own loop): the tasks behind
+      // it are run by that loop, or after the task, on a wake of their own.
+      wakeTheRest = !tasks_.empty() && !woken_;
+      woken_ = woken_ || wakeTheRest;
     }
+    if (wakeTheRest) wake();
     task();
   }
-  // Tasks posted while these ran (a task that posts its own next step) wait for another wake,
-  // so that the thread takes its messages in between.
-  bool more = false;
-  {
-    const std::lock_guard lock(mutex_);
-    more = !tasks_.empty() && !woken_;
-    woken_ = woken_ || more;
-  }
-  if (more && wake_) wake_();
 }
 
 void PostedTasks::discardPending() {

@@ -10,7 +10,8 @@ constexpr UINT kRunTasks = WM_APP + 1;
 
 }  // namespace
 
-TaskDispatcher::TaskDispatcher() : tasks_([this] { PostMessageW(target_, kRunTasks, 0, 0); }) {
+TaskDispatcher::TaskDispatcher()
+    : tasks_([this] { return PostMessageW(target_, kRunTasks, 0, 0) != FALSE; }) {
   static const ATOM registered = [] {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
@@ -32,7 +33,7 @@ TaskDispatcher::~TaskDispatcher() {
   tasks_.discardPending();
 }
 
-void TaskDispatcher::post(std::function<void()> task) { tasks_.post(std::move(task)); }
+bool TaskDispatcher::post(std::function<void()> task) { return tasks_.post(std::move(task)); }
 
 LRESULT CALLBACK TaskDispatcher::windowProc(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) {

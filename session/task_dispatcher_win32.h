@@ -22,8 +22,10 @@ class TaskDispatcher {
   TaskDispatcher& operator=(const TaskDispatcher&) = delete;
   ~TaskDispatcher();
 
-  // Any thread. While event delivery is off (the program is ending) the tasks are dropped.
-  void post(std::function<void()> task);
+  // Any thread. While event delivery is off (the program is ending) the tasks are dropped. False
+  // when the window thread could not be told (its message queue is full): the task runs at a
+  // later wake, and the caller may look again by other means (a timer).
+  bool post(std::function<void()> task);
 
  private:
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

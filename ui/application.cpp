@@ -21,6 +21,28 @@ Forms& forms() {
   return state;
 }
 
+// The key (Esc, Enter) whose press did something; while it is held down, its repeats reach no
+// window. Holding Esc to close the information window must not stop a scan in the main window
+// that comes up under it, nor Enter that opened the window type line breaks into it.
+WPARAM actingKeyHeld = 0;
+
+// A key-down that the keyboard's auto-repeat sent: the key was down already.
+bool isRepeat(const MSG& message) { return (message.lParam & (LPARAM{1} << 30)) != 0; }
+
+bool dropRepeatOfActingKey(const MSG& message) {
+  if (actingKeyHeld == 0 || message.wParam != actingKeyHeld) return false;
+  if (message.message == WM_KEYUP) {
+    actingKeyHeld = 0;
+    return false;
+  }
+  if (message.message != WM_KEYDOWN) return false;
+  if (!isRepeat(message)) {
+    actingKeyHeld = 0;  // a new press: its release was not seen (it went to another program)
+    return false;
+  }
+  return true;
+}
+
 // Tab and Shift+Tab in a form with navigation move the focus instead of reaching the control.
 bool handleNavigation(const MSG& message) {
   if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
@@ -32,11 +54,29 @@ bool handleNavigation(const MSG& message) {
   return form->moveFocus((GetKeyState(VK_SHIFT) & 0x8000) != 0);
 }
 
-// Esc in a form that handles it goes to the form, not to the control with the focus.
+// Esc in a form that handles it goes to the form, not to the control with the focus; the form
+// acts on the first press only, not on the keyboard's auto-repeat.
 bool handleEscape(const MSG& message) {
   if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE) return false;
   Form* form = Form::fromHandle(GetAncestor(message.hwnd, GA_ROOT));
-  return form != nullptr && form->escapePressed();
+  if (form == nullptr || !form->onEscapeKey) return false;
+  if (!isRepeat(message)) {
+    keyPressActed(VK_ESCAPE);
+    form->escapePressed();
+  }
+  return true;
+}
+
+bool handleKeys(const MSG& message) {
+  return dropRepeatOfActingKey(message) || handleNavigation(message) || handleEscape(message);
+}
+
+// The loops of message boxes and other dialogs hand each message to this filter before they
+// handle it: the program's keys work there as in its own loops (Esc stops a scan while its
+// notice box is open, which leaves the main window enabled).
+LRESULT CALLBACK dialogLoopFilter(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == MSGF_DIALOGBOX && handleKeys(*reinterpret_cast<const MSG*>(lParam))) return TRUE;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 BOOL CALLBACK collectWindow(HWND window, LPARAM windows) {
@@ -72,15 +112,19 @@ void runStartList() {
 
 bool messagesWaiting() { return HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT | QS_TIMER)) != 0; }
 
+void keyPressActed(WPARAM key) { actingKeyHeld = key; }
+
 void processMessage(MSG& message) {
-  if (handleNavigation(message) || handleEscape(message)) return;
+  if (handleKeys(message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
 }
 
 void runMessageLoop() {
+  HHOOK filter = SetWindowsHookExW(WH_MSGFILTER, &dialogLoopFilter, nullptr, GetCurrentThreadId());
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) processMessage(message);
+  if (filter != nullptr) UnhookWindowsHookEx(filter);
 }
 
 void destroyAllWindows() {

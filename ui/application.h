@@ -20,8 +20,12 @@ void destroyAllWindows();
 // Whether input, painting or a timer waits in this thread's queue: long work done in steps lets
 // them go first.
 bool messagesWaiting();
-// Handles one message as every loop of the program does (Tab moves, Esc, then dispatch).
+// Handles one message as every loop of the program does (Tab moves, Esc, then dispatch). The
+// message loops of dialogs and message boxes apply the same keys while runMessageLoop runs.
 void processMessage(MSG& message);
+// The press of `key` did something (Esc, Enter): its auto-repeat reaches no window of the
+// program until the key is released.
+void keyPressActed(WPARAM key);
 
 // COM for the folder browser and OLE for drag and drop, for the life of the object.
 class ComApartment {

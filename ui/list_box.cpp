@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/win32/utf16.h"
+#include "ui/application.h"
 #include "ui/events.h"
 #include "ui/form.h"
 
@@ -88,7 +89,11 @@ LRESULT CALLBACK ListBox::windowProc(HWND window, UINT message, WPARAM wParam, L
   if (!self) return DefWindowProcW(window, message, wParam, lParam);
   const WNDPROC original = self->originalProc_;
   if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-    deliver(self->onEnterKey);
+    // The first press only: the keyboard's auto-repeat sets bit 30 (the key was down already).
+    if ((lParam & (LPARAM{1} << 30)) == 0 && self->onEnterKey) {
+      keyPressActed(VK_RETURN);
+      deliver(self->onEnterKey);
+    }
     return 0;
   }
   if (message == WM_KEYDOWN && wParam == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {

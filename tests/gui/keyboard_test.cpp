@@ -97,6 +97,32 @@ TEST_F(KeyboardTest, EnterOnTheListOpensTheCurrentRowAsADoubleClickDoes) {
   EXPECT_EQ(closeProgram(), 0u);
 }
 
+// Enter held down on the list: the first press opens the window; the repeats, which go to the
+// dump memo that has the focus there, type nothing into it.
+TEST_F(KeyboardTest, EnterHeldDownOpensTheWindowOnceAndTypesNothingIntoIt) {
+  constexpr LPARAM kFirstPress = 0x001C0001;
+  constexpr LPARAM kRepeat = 0x401C0001;
+  startMainWindow();
+  scanAndClickSecondRow();
+  PostMessageW(controls.fileListBox, WM_KEYDOWN, VK_RETURN, kFirstPress);
+  const HWND window = waitForInformationWindow(*program);
+  const InformationWindowControls info = findInformationWindowControls(window);
+  waitForFocus(info.hexMemo);
+  const std::string dump = windowText(info.hexMemo);
+  for (int repeat = 0; repeat < 5; ++repeat)
+    PostMessageW(info.hexMemo, WM_KEYDOWN, VK_RETURN, kRepeat);
+  PostMessageW(info.hexMemo, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC01C0001u));
+  // Messages are taken in order: once a message posted after the keys has been handled, so have
+  // the keys.
+  PostMessageW(info.hexMemo, EM_SETSEL, 1, 2);
+  waitFor("the keys to be handled", kDialogTimeout,
+          [&] { return sendMessage(info.hexMemo, EM_GETSEL, 0, 0) == MAKELRESULT(1, 2); });
+  EXPECT_EQ(windowText(info.hexMemo), dump);
+  closeInformationWindow(window);
+  EXPECT_EQ(findInformationWindow(*program), nullptr);
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
 TEST_F(KeyboardTest, EnterWithNoRowOpensNothing) {
   startMainWindow();
   focusEmptyList();

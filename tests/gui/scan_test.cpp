@@ -89,5 +89,30 @@ TEST_F(ScanTest, SameRowAfterANewScanShowsTheNewFile) {
   EXPECT_EQ(closeProgram(), 0u);
 }
 
+// A scan too short to show progress, with no row selected in its list, leaves the status bar as
+// it was: the earlier scan's path stays, also over the ticks that follow.
+TEST_F(ScanTest, ShortScanWithNoSelectionKeepsTheEarlierPath) {
+  folder.makeFolder(L"first");
+  folder.makeFolder(L"second");
+  folder.writeFile(L"first\\one.ogf", std::string(100, '\0'));
+  folder.writeFile(L"second\\two.ogf", std::string(100, '\0'));
+  const std::string path = pathOf(L"first\\one.ogf");
+  startMainWindow();
+  scan(pathOf(L"first"));
+  selectRow(controls.fileListBox, 0);
+  ASSERT_EQ(waitForStatus(path), path);
+  scan(pathOf(L"second"));
+  ASSERT_EQ(listBoxCurrentRow(controls.fileListBox), -1);
+  // Two ticks at least; the bar must show the path at every look.
+  std::string other;
+  pollUntil(kTickWait, [&] {
+    const std::string shown = windowText(findStatusBar(mainWindow));
+    if (shown != path) other = shown;
+    return false;
+  });
+  EXPECT_EQ(other, "") << "the status bar left the earlier path";
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
 }  // namespace
 }  // namespace grimlode::gui_test

@@ -1,239 +1,11 @@
 // The scan on its worker thread: what the window thread takes from it is what the synchronous
 // walk and statistics run give, in the same order (a notice after exactly the log before it);
-// stopping, restarting and closing at any moment. The test thread plays the window thread.
-#include "session/scan_runner.h"
+// stopping, restarting and closing at any moment; the backlog it lets wait; its progress. The
+// test thread plays the window thread.
+#include "tests/session/scan_runner_fixture.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <map>
-#include <mutex>
-#include <thread>
-
-#include "analysis/statistics_run.h"
-#include "tests/support/memory_files.h"
-#include "tests/support/ogf_builder.h"
-
-namespace grimlode {
+namespace grimlode::testing {
 namespace {
-
-using namespace std::chrono_literals;
-using testing::MemoryFiles;
-using testing::OgfBuilder;
-
-// Far below the test's CTest limit, so a hang ends as a named failure.
-constexpr auto kDeadline = 10s;
-
-// A folder tree in memory ("r\" and its sub-folders); read only while scans run. A listing may
-// stop at a gate entry until the test lets it go on.
-class MemoryFolders : public FolderLister {
- public:
-  std::map<std::string, std::vector<FolderEntry>> folders;
-  std::string gateEntry;  // the walk waits before handing out this entry, when set
-
-  void waitAtGate() {
-    std::unique_lock lock(mutex_);
-    atGate_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return gateOpen_; });
-  }
-  bool waitUntilAtGate() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kDeadline, [&] { return atGate_; });
-  }
-  void openGate() {
-    const std::lock_guard lock(mutex_);
-    gateOpen_ = true;
-    changed_.notify_all();
-  }
-
-  std::unique_ptr<FolderListing> open(const std::string& folder) override {
-    const auto it = folders.find(folder);
-    if (it == folders.end()) return nullptr;
-    return std::make_unique<Listing>(*this, it->second);
-  }
-  char separator() const override { return '\\'; }
-
- private:
-  struct Listing : FolderListing {
-    Listing(MemoryFolders& owner, const std::vector<FolderEntry>& entries)
-        : owner_(owner), entries_(entries) {}
-    bool next(FolderEntry& entry) override {
-      if (next_ >= entries_.size()) return false;
-      if (!owner_.gateEntry.empty() && entries_[next_].name == owner_.gateEntry)
-        owner_.waitAtGate();
-      entry = entries_[next_++];
-      return true;
-    }
-    MemoryFolders& owner_;
-    const std::vector<FolderEntry>& entries_;
-    std::size_t next_ = 0;
-  };
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool atGate_ = false;
-  bool gateOpen_ = false;
-};
-
-// Counting opener over MemoryFiles that the worker and the test may both use.
-class SharedFiles : public FileOpener {
- public:
-  MemoryFiles files;
-  OpenedFile open(const std::string& path) override {
-    const std::lock_guard lock(mutex_);
-    ++opens_;
-    return files.open(path);
-  }
-  int opens() const {
-    const std::lock_guard lock(mutex_);
-    return opens_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  int opens_ = 0;
-};
-
-// What the window thread has shown of one scan.
-struct Shown {
-  std::vector<std::string> rows;
-  std::string log;
-  std::vector<std::string> logAtNotice;  // the log as it stood when each notice came
-  std::vector<ScanProgress> progress;
-  ScanProgress lastCounts;  // the counts and log length the last portion gave
-  std::size_t lastLogSoFar = 0;
-  bool ended = false;
-};
-
-// The synchronous scan: the walk, then the statistics run, notices recorded with the log so far.
-struct SynchronousScan : FileNotices {
-  explicit SynchronousScan(FileOpener& files)
-      : statistics(files, *this), description(files, *this) {
-    statistics.onEvent1 = [this](const std::string& line) { add(line); };
-    description.onEvent1 = [this](const std::string& text) { add(text); };
-  }
-  void add(const std::string& entry) { shown.log += entry + "\r\n"; }
-  void fileNameNotFound(const std::string& /*path*/) override {
-    shown.logAtNotice.push_back(shown.log);
-  }
-  Shown run(FolderLister& folders, const std::string& folder, bool fullLog) {
-    ScanCallbacks callbacks;
-    callbacks.found = [&](const std::string& path) { shown.rows.push_back(path); };
-    if (scanFolder(folders, folder, callbacks)) {
-      StatisticsRun{statistics, description, [&] { return fullLog; },
-                    [this](const std::string& entry) { add(entry); }}
-          .run(shown.rows.size(), shown.rows);
-    }
-    shown.ended = true;
-    return shown;
-  }
-  TClassMultiElementEx_8B4FC04 statistics;
-  TClassMultiElementEx_8B5C560 description;
-  Shown shown;
-};
-
-class ScanRunnerTest : public ::testing::Test {
- protected:
-  // Files a0.ogf ... in listing order: the first half in r\, each beside a file the walk
-  // passes over, then the folder r\sub\ with the second half; every fifth a container, the
-  // others models. The files in `missing` are listed but are not there.
-  void makeTree(int count, const std::vector<int>& missing = {}) {
-    for (int i = 0; i < count; ++i) {
-      const bool inSub = i >= count / 2;
-      const std::string name = "a" + std::to_string(i) + ".ogf";
-      auto& entries = folders.folders[inSub ? "r\\sub\\" : "r\\"];
-      entries.push_back({name, false, false});
-      entries.push_back({"b" + std::to_string(i) + ".txt", false, false});
-      if (i + 1 == count / 2) folders.folders["r\\"].push_back({"sub", true, false});
-      if (std::find(missing.begin(), missing.end(), i) != missing.end()) continue;
-      files.files.add(rowPath(count, i),
-                      i % 5 == 0 ? OgfBuilder::container({"e" + std::to_string(i)}).str()
-                                 : OgfBuilder::model("m" + std::to_string(i), "t").str());
-    }
-  }
-  static std::string rowPath(int count, int i) {
-    return (i >= count / 2 ? "r\\sub\\a" : "r\\a") + std::to_string(i) + ".ogf";
-  }
-
-  Shown synchronous(const std::string& folder, bool fullLog) {
-    return SynchronousScan(files).run(folders, folder, fullLog);
-  }
-
-  // Wakes from the worker; the test thread waits for them as the window thread would.
-  void wake() {
-    const std::lock_guard lock(wakeMutex_);
-    ++wakes_;
-    wakeChanged_.notify_all();
-  }
-  bool waitForWake() {
-    std::unique_lock lock(wakeMutex_);
-    const bool woken = wakeChanged_.wait_for(lock, kDeadline, [&] { return wakes_ > 0; });
-    wakes_ = 0;
-    return woken;
-  }
-
-  // Takes portions as the window thread does until the scan has ended; `onNotice` answers a
-  // notice (by default its box closes at once).
-  Shown showUntilEnd(std::size_t portionBytes = 1 << 20,
-                     const std::function<void(const ScanRunner::Notice&)>& onNotice = {}) {
-    Shown shown;
-    while (!shown.ended) {
-      ScanRunner::Portion portion = runner.take(portionBytes);
-      const bool any =
-          !portion.found.empty() || !portion.log.empty() || portion.notice || portion.progress;
-      shown.rows.insert(shown.rows.end(), portion.found.begin(), portion.found.end());
-      shown.log += portion.log;
-      // The log handed over holds at least what was taken, and never shrinks.
-      EXPECT_GE(portion.logSoFar, shown.log.size());
-      EXPECT_GE(portion.logSoFar, shown.lastLogSoFar);
-      EXPECT_GE(portion.counts.handled, shown.lastCounts.handled);
-      shown.lastCounts = portion.counts;
-      shown.lastLogSoFar = portion.logSoFar;
-      if (portion.progress) shown.progress.push_back(*portion.progress);
-      if (portion.notice) {
-        shown.logAtNotice.push_back(shown.log);
-        if (onNotice) {
-          onNotice(*portion.notice);
-        } else {
-          runner.noticeClosed(portion.notice->ticket);
-        }
-      }
-      shown.ended = portion.ended;
-      if (!any && !portion.ended && !portion.moreLog && !waitForWake()) {
-        ADD_FAILURE() << "no wake from the scan within the deadline";
-        break;
-      }
-    }
-    EXPECT_FALSE(runner.active());
-    return shown;
-  }
-
-  MemoryFolders folders;
-  SharedFiles files;
-  // Hand-overs more often than the program's, so that many happen in a small scan.
-  ScanRunnerSettings settings{.handOverInterval = std::chrono::milliseconds(2)};
-  // The blocks raise their notices through the runner declared after them, as in the program.
-  TClassMultiElementEx_8B4FC04 statistics{files, runner};
-  TClassMultiElementEx_8B5C560 description{files, runner};
-  std::mutex wakeMutex_;
-  std::condition_variable wakeChanged_;
-  int wakes_ = 0;
-  ScanRunner runner{folders, statistics, description, [] {}, [this] { wake(); }, settings};
-
-  void SetUp() override {
-    statistics.onEvent1 = [this](const std::string& line) { runner.addLogEntry(line); };
-    description.onEvent1 = [this](const std::string& text) { runner.addLogEntry(text); };
-  }
-};
-
-void expectSameShown(const Shown& got, const Shown& expected) {
-  EXPECT_EQ(got.rows, expected.rows);
-  EXPECT_TRUE(got.log == expected.log) << "log:\n" << got.log << "\nexpected:\n" << expected.log;
-  EXPECT_EQ(got.logAtNotice, expected.logAtNotice);
-}
 
 TEST_F(ScanRunnerTest, ShowsWhatTheSynchronousScanGivesInTheSameOrder) {
   makeTree(40, {7, 30});
@@ -265,21 +37,44 @@ TEST_F(ScanRunnerTest, EmptyFolderTextEndsWithNothingAndAMissingFolderWithFiveLi
   expectSameShown(showUntilEnd(), synchronous("nowhere", true));
 }
 
-// Portions of log text wait for the window thread: the worker stays close to what was taken.
-TEST_F(ScanRunnerTest, WorkerWaitsWhileTheLogBacklogIsFull) {
-  makeTree(400);
-  ScanRunnerSettings small;
-  small.logBacklogBytes = 1000;
-  small.handOverInterval = 0ms;
-  ScanRunner limited{folders, statistics, description, [] {}, [this] { wake(); }, small};
-  statistics.onEvent1 = [&](const std::string& line) { limited.addLogEntry(line); };
-  description.onEvent1 = [&](const std::string& text) { limited.addLogEntry(text); };
+// What waits for the window thread, found paths and log text, is bounded: whenever it is full
+// the worker waits for room, and goes on once the window thread has taken it. The test thread
+// takes nothing while the worker runs: each time the worker waits, it takes everything, which
+// must be the bound and at most one entry's or one file's output more.
+TEST_F(ScanRunnerTest, WorkerWaitsForRoomWhileFoundPathsOrLogTextFillTheBacklog) {
+  makeTree(60);
+  constexpr std::size_t kBound = 400;
+  constexpr std::size_t kOneStep = 200;  // a description, or a few found paths
+  ScanRunner& limited = runnerWith({.handOverInterval = 0ms, .backlogBytes = kBound});
   limited.start("r", true);
-  std::this_thread::sleep_for(200ms);
-  // A description is some 60 bytes: a full backlog holds a few dozen files at most.
-  EXPECT_LT(files.opens(), 100);
-  limited.stop(ScanRunner::Stop::Silent);
-  limited.join();
+  Shown shown;
+  int waitsInTheWalk = 0;
+  int waitsInTheRun = 0;
+  while (!shown.ended) {
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    bool waiting = false;
+    while (!(waiting = limited.waitingForRoom()) && !limited.waitForWorkers(1ms)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+          << "the worker neither waits for room nor ends";
+    }
+    const ScanRunner::Portion portion = limited.take(std::size_t{1} << 30);
+    std::size_t bytes = portion.log.size();
+    for (const std::string& path : portion.found) bytes += path.size();
+    if (waiting) {
+      EXPECT_GT(bytes, kBound) << "waits with room left";
+      EXPECT_LE(bytes, kBound + kOneStep) << "went on with the backlog full";
+      ++(portion.log.empty() ? waitsInTheWalk : waitsInTheRun);
+    } else {
+      EXPECT_TRUE(portion.ended) << "the worker ended; everything is taken at once";
+      EXPECT_LE(bytes, kBound + kOneStep + 200) << "the last file and the report lines";
+    }
+    shown.rows.insert(shown.rows.end(), portion.found.begin(), portion.found.end());
+    shown.log += portion.log;
+    shown.ended = portion.ended;
+  }
+  EXPECT_GT(waitsInTheWalk, 0) << "found paths alone fill the backlog";
+  EXPECT_GT(waitsInTheRun, 0);
+  expectSameShown(shown, synchronous("r", true));
 }
 
 // The notice of the file at index `at` is the moment the test acts, the worker waiting.
@@ -343,7 +138,7 @@ TEST_F(StopAtNoticeTest, SilentStopAtANoticeEndsTheWorkerWithNoFurtherOutput) {
     }
   }
   EXPECT_FALSE(runner.active());
-  runner.join();
+  ASSERT_TRUE(runner.waitForWorkers(kDeadline));
   const int opensAtEnd = files.opens();
   EXPECT_LT(opensAtEnd, kFiles) << "the remaining files are not read";
   const ScanRunner::Portion after = runner.take(1 << 20);
@@ -376,9 +171,9 @@ TEST_F(ScanRunnerTest, EscDuringTheWalkWritesTheTotalSoFarAndAReportOfZeros) {
   makeTree(20);
   folders.gateEntry = "a6.ogf";
   runner.start("r", true);
-  ASSERT_TRUE(folders.waitUntilAtGate());
+  ASSERT_TRUE(folders.gate.waitUntilReached());
   runner.stop(ScanRunner::Stop::Report);
-  folders.openGate();
+  folders.gate.open();
   const Shown shown = showUntilEnd();
   ASSERT_EQ(shown.rows.size(), 6u);
   EXPECT_EQ(shown.rows.back(), "r\\a5.ogf");
@@ -404,29 +199,19 @@ TEST_F(ScanRunnerTest, StartingAgainAtAnyMomentGivesExactlyTheNewScan) {
   }
 }
 
-// Progress comes while the scan goes: first the walk's count, then handled of found.
+// Progress comes while the scan goes: first the walk's counts of folders and files, then handled
+// of found.
 TEST_F(ScanRunnerTest, ProgressFollowsTheWalkThenTheRun) {
   makeTree(100);
-  ScanRunnerSettings often;
-  often.progressInterval = 0ms;
-  often.handOverInterval = 0ms;
-  ScanRunner eager{folders, statistics, description, [] {}, [this] { wake(); }, often};
-  statistics.onEvent1 = [&](const std::string& line) { eager.addLogEntry(line); };
-  description.onEvent1 = [&](const std::string& text) { eager.addLogEntry(text); };
+  ScanRunner& eager = runnerWith({.handOverInterval = 0ms, .progressInterval = 0ms});
   eager.start("r", true);
-  std::vector<ScanProgress> seen;
-  for (bool ended = false; !ended;) {
-    ScanRunner::Portion portion = eager.take(1 << 20);
-    if (portion.progress) seen.push_back(*portion.progress);
-    ended = portion.ended;
-    if (!ended && !portion.moreLog) {
-      ASSERT_TRUE(waitForWake());
-    }
-  }
+  const std::vector<ScanProgress> seen = showUntilEnd(eager).progress;
   ASSERT_FALSE(seen.empty());
   bool sawRun = false;
   for (std::size_t i = 0; i < seen.size(); ++i) {
     const ScanProgress& p = seen[i];
+    EXPECT_GE(p.folders, 1u);
+    EXPECT_LE(p.folders, 2u) << "r\\ and r\\sub\\";
     if (p.walking) {
       EXPECT_FALSE(sawRun) << "the walk after the run";
       EXPECT_EQ(p.handled, 0u);
@@ -436,11 +221,55 @@ TEST_F(ScanRunnerTest, ProgressFollowsTheWalkThenTheRun) {
       EXPECT_LE(p.handled, p.found);
     }
     if (i > 0) {
+      EXPECT_GE(p.folders, seen[i - 1].folders);
       EXPECT_GE(p.found + p.handled, seen[i - 1].found + seen[i - 1].handled);
     }
   }
   EXPECT_TRUE(sawRun);
 }
 
+// A big tree with few OGF files: the walk's progress moves with every folder listed, not only
+// with the files found. The walk waits at the gate before r\\d20\\.
+TEST_F(ScanRunnerTest, WalkProgressCountsTheFoldersListedWhereNoFileIsFound) {
+  for (int d = 0; d < 40; ++d) {
+    const std::string name = "d" + std::to_string(d);
+    folders.folders["r\\"].push_back({name, true, false});
+    folders.folders["r\\" + name + "\\"].push_back({"notes.txt", false, false});
+  }
+  folders.gateEntry = "d20";
+  ScanRunner& eager = runnerWith({.handOverInterval = 0ms, .progressInterval = 0ms});
+  eager.start("r", false);
+  ASSERT_TRUE(folders.gate.waitUntilReached());
+  const std::optional<ScanProgress> atTheGate = eager.take(1 << 20).progress;
+  folders.gate.open();
+  ASSERT_TRUE(atTheGate.has_value());
+  EXPECT_EQ(*atTheGate, (ScanProgress{.walking = true, .folders = 21, .found = 0, .handled = 0}))
+      << "r\\ and r\\d0\\ to r\\d19\\ listed";
+  EXPECT_EQ(showUntilEnd(eager).log, totalLine(0) + "\r\n" +
+                                         "Обнаруженно 0 моделей\r\nОбнаруженно 0 контейнеров \r\n"
+                                         "Обнаруженно 0 освещение \r\nНеопределено 0 \r\n");
+}
+
+// A wake that cannot be delivered (a post to a full message queue) is sent again at the next
+// hand-over: the window thread, which takes only when woken, is not left waiting for good. The
+// walk waits at the gate while the test takes what came before it.
+TEST_F(ScanRunnerTest, WakeThatFailsIsSentAgainAtTheNextHandOver) {
+  makeTree(40, {30});
+  folders.gateEntry = "a3.ogf";
+  runner.start("r", true);
+  ASSERT_TRUE(folders.gate.waitUntilReached());
+  const ScanRunner::Portion beforeTheGate = runner.take(1 << 20);
+  {
+    const std::lock_guard lock(wakeMutex_);
+    failingWakes = 1;
+    wakes_ = 0;
+  }
+  folders.gate.open();
+  ASSERT_TRUE(waitForWake()) << "no wake after the one that failed";
+  Shown shown = showUntilEnd();
+  shown.rows.insert(shown.rows.begin(), beforeTheGate.found.begin(), beforeTheGate.found.end());
+  expectSameShown(shown, synchronous("r", true));
+}
+
 }  // namespace
-}  // namespace grimlode
+}  // namespace grimlode::testing

@@ -42,6 +42,10 @@ std::wstring textProbePath() {
   return configured(L"GRIMLODE_TEXT_PROBE", GRIMLODE_TEXT_PROBE_PATH);
 }
 
+std::wstring fileCallGatePath() {
+  return configured(L"GRIMLODE_FILE_CALL_GATE", GRIMLODE_FILE_CALL_GATE_PATH);
+}
+
 std::filesystem::path artefactFolder() {
   std::filesystem::path folder = configured(L"GRIMLODE_ARTEFACTS", GRIMLODE_ARTEFACTS_PATH);
   std::filesystem::create_directories(folder);

@@ -13,6 +13,8 @@ std::wstring programPath();
 std::wstring hexEditorStubPath();
 // The Windows path of the text probe's hook library (GRIMLODE_TEXT_PROBE overrides).
 std::wstring textProbePath();
+// The Windows path of the file call gate's hook library (GRIMLODE_FILE_CALL_GATE overrides).
+std::wstring fileCallGatePath();
 // The folder for screenshots, created when missing.
 std::filesystem::path artefactFolder();
 

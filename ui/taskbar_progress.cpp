@@ -1,0 +1,53 @@
+#include "ui/taskbar_progress.h"
+
+#include <shobjidl.h>
+
+#include "ui/form.h"
+
+namespace grimlode::ui {
+
+TaskbarProgress::~TaskbarProgress() {
+  if (list_ != nullptr) list_->Release();
+}
+
+ITaskbarList3* TaskbarProgress::list() {
+  if (list_ != nullptr || unavailable_) return list_;
+  if (form_ == nullptr || !form_->exists()) return nullptr;
+  ITaskbarList3* list = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
+                                 IID_ITaskbarList3, reinterpret_cast<void**>(&list))) &&
+      list != nullptr) {
+    if (SUCCEEDED(list->HrInit())) {
+      list_ = list;
+    } else {
+      list->Release();
+    }
+  }
+  // Asked once: a system without it does not get it later.
+  unavailable_ = list_ == nullptr;
+  return list_;
+}
+
+void TaskbarProgress::showUnknownAmount() {
+  if (ITaskbarList3* taskbar = list()) {
+    taskbar->SetProgressState(form_->handle(), TBPF_INDETERMINATE);
+    shown_ = true;
+  }
+}
+
+void TaskbarProgress::showPart(std::size_t done, std::size_t total) {
+  if (total == 0) return;
+  if (ITaskbarList3* taskbar = list()) {
+    taskbar->SetProgressState(form_->handle(), TBPF_NORMAL);
+    taskbar->SetProgressValue(form_->handle(), done, total);
+    shown_ = true;
+  }
+}
+
+void TaskbarProgress::clear() {
+  if (!shown_ || list_ == nullptr || form_ == nullptr || !form_->exists()) return;
+  list_->SetProgressState(form_->handle(), TBPF_NOPROGRESS);
+  shown_ = false;
+}
+
+}  // namespace grimlode::ui
