@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver/information_window_fixture.h"
+#include "driver/scoped_variable.h"
 #include "driver/test_paths.h"
 #include "tests/support/ogf_builder.h"
 
@@ -17,26 +18,6 @@ using grimlode::testing::OgfBuilder;
 
 constexpr std::wstring_view kRecordFile = L"hexed-commands.txt";
 constexpr std::wstring_view kShowCodeFile = L"hexed-show-codes.txt";
-
-// Sets an environment variable of the test process for its lifetime.
-class ScopedVariable {
- public:
-  ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name) {
-    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size != 0) {
-      previous_.emplace(size, L'\0');
-      previous_->resize(GetEnvironmentVariableW(name, previous_->data(), size));
-    }
-    SetEnvironmentVariableW(name, value.c_str());
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-  ~ScopedVariable() { SetEnvironmentVariableW(name_, previous_ ? previous_->c_str() : nullptr); }
-
- private:
-  const wchar_t* name_;
-  std::optional<std::wstring> previous_;
-};
 
 class HexEditorTest : public InformationWindowFixture {
  protected:

@@ -42,6 +42,14 @@ std::wstring textProbePath() {
   return configured(L"GRIMLODE_TEXT_PROBE", GRIMLODE_TEXT_PROBE_PATH);
 }
 
+std::wstring plantedComctl32Path() {
+  return configured(L"GRIMLODE_PLANTED_COMCTL32", GRIMLODE_PLANTED_COMCTL32_PATH);
+}
+
+std::wstring comctl32ImporterPath() {
+  return configured(L"GRIMLODE_COMCTL32_IMPORTER", GRIMLODE_COMCTL32_IMPORTER_PATH);
+}
+
 std::filesystem::path artefactFolder() {
   std::filesystem::path folder = configured(L"GRIMLODE_ARTEFACTS", GRIMLODE_ARTEFACTS_PATH);
   std::filesystem::create_directories(folder);

@@ -13,6 +13,11 @@ std::wstring programPath();
 std::wstring hexEditorStubPath();
 // The Windows path of the text probe's hook library (GRIMLODE_TEXT_PROBE overrides).
 std::wstring textProbePath();
+// The tests' planted "comctl32.dll", which leaves a mark beside itself when it is loaded, and a
+// program that imports comctl32 the plain way (GRIMLODE_PLANTED_COMCTL32 and
+// GRIMLODE_COMCTL32_IMPORTER override).
+std::wstring plantedComctl32Path();
+std::wstring comctl32ImporterPath();
 // The folder for screenshots, created when missing.
 std::filesystem::path artefactFolder();
 
