@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/command_line_folder.h"
 #include "app/information_box.h"
 #include "app/main_form.h"
 #include "app/system_dlls.h"
@@ -28,6 +29,7 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
 
   // Built with event delivery still off: nothing the controls do now reaches a handler.
   auto scheme = std::make_unique<TClassMainForm_8B3AC3C>();
+  scheme->FolderFromCommandLine = folderNamedBy(firstParameter);
   scheme->MainForm.show();
   ui::setEventDelivery(true);
   ui::runStartList();

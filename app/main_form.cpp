@@ -72,6 +72,8 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
 void TClassMainForm_8B3AC3C::onStart() {
   SavedFolder.load();
   refreshFolderEdit();
+  // After "SAV.TXT" has been read, which would replace it, and before the user can act.
+  if (FolderFromCommandLine) chooseFolder(*FolderFromCommandLine);
 }
 
 int TClassMainForm_8B3AC3C::onCloseQuery() {
@@ -89,8 +91,7 @@ void TClassMainForm_8B3AC3C::onBrowseClicked() {
 }
 
 void TClassMainForm_8B3AC3C::onItemDropped(const ui::DroppedItem& item) {
-  SavedFolder.setText(folderOfDroppedItem(item.path, item.isFolder));
-  refreshFolderEdit();
+  chooseFolder(folderOfDroppedItem(item.path, item.isFolder));
 }
 
 void TClassMainForm_8B3AC3C::onFillClicked() {
@@ -188,6 +189,11 @@ void TClassMainForm_8B3AC3C::onSelectionTick() {
     selectedPathShown_ = FoundFiles[static_cast<std::size_t>(index)];
     StatusBar.setText(selectedPathShown_);
   }
+}
+
+void TClassMainForm_8B3AC3C::chooseFolder(const std::string& folder) {
+  SavedFolder.setText(folder);
+  refreshFolderEdit();
 }
 
 void TClassMainForm_8B3AC3C::refreshFolderEdit() {

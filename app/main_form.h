@@ -88,7 +88,11 @@ class TClassMainForm_8B3AC3C {
   LogFeed ScanLog{LogMemo};
   ui::Timer ScanLogTimer;
 
-  // Start: load "SAV.TXT" and show its line 0 in the folder edit.
+  // A folder named by the first command-line parameter; set before the start.
+  std::optional<std::string> FolderFromCommandLine;
+
+  // Start: load "SAV.TXT" and show its line 0 in the folder edit; then a folder named on the
+  // command line is chosen as "Выбор " chooses one.
   void onStart();
   // Close query: save "SAV.TXT"; the answer is always CloseAnswer.
   int onCloseQuery();
@@ -127,6 +131,8 @@ class TClassMainForm_8B3AC3C {
 
   // The folder edit takes line 0 of SavedFolder, or the last one seen when there is none.
   void refreshFolderEdit();
+  // The folder becomes the search folder as a confirmed "Выбор " makes it.
+  void chooseFolder(const std::string& folder);
   // The found-files entry of the file list's current row; nothing when no row is selected.
   std::optional<std::string> currentRowPath() const;
 };
