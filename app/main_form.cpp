@@ -1,7 +1,9 @@
 #include "app/main_form.h"
 
+#include "app/row_menu.h"
 #include "core/dropped_item.h"
 #include "core/folder_scan.h"
+#include "infowin/hex_editor.h"
 #include "session/log_room.h"
 #include "ui/application.h"
 
@@ -60,6 +62,7 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
   FileListBox.onDoubleClick = [this] { onListDoubleClick(); };
   FileListBox.onEnterKey = [this] { onListDoubleClick(); };
   FileListBox.onCopyKey = [this] { onListCopy(); };
+  FileListBox.onContextMenu = [this](const ui::MenuPlace& place) { onListContextMenu(place); };
   SelectionTimer.onTick = [this] { onSelectionTick(); };
   SelectionTimer.start(MainForm, 1000);
   // Read by the scan for every file: a tick during a scan counts from its next file on.
@@ -176,6 +179,28 @@ void TClassMainForm_8B3AC3C::onListDoubleClick() {
 void TClassMainForm_8B3AC3C::onListCopy() {
   if (const std::optional<std::string> path = currentRowPath())
     ui::copyToClipboard(MainForm, *path);
+}
+
+void TClassMainForm_8B3AC3C::onListContextMenu(const ui::MenuPlace& place) {
+  // The row's path as the menu opens: what the list does meanwhile does not change the file.
+  const std::optional<std::string> path = currentRowPath();
+  if (!path) return;
+  switch (chooseRowAction(MainForm, place)) {
+    case RowAction::Open:
+      InfoWindowBlock->doOpen(*path);
+      break;
+    case RowAction::ShowInExplorer:
+      showInExplorer(ProgramStarter, *path, MainForm);
+      break;
+    case RowAction::CopyPath:
+      ui::copyToClipboard(MainForm, *path);
+      break;
+    case RowAction::HexEdit:
+      tellIfHexEditorNotStarted(ProgramStarter.start(hexEditorCommandLine(*path), 1), MainForm);
+      break;
+    case RowAction::None:
+      break;
+  }
 }
 
 void TClassMainForm_8B3AC3C::onSelectionTick() {

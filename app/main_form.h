@@ -111,6 +111,9 @@ class TClassMainForm_8B3AC3C {
   void onListDoubleClick();
   // Ctrl+C on the file list: the current row's full path to the clipboard.
   void onListCopy();
+  // The shortcut menu of a row (right click, Shift+F10, the menu key): open it in the
+  // information window, show it in Explorer, copy its path, or start the hex editor on it.
+  void onListContextMenu(const ui::MenuPlace& place);
   // Every 1000 ms: show the full path of a newly selected row in the status bar.
   void onSelectionTick();
 
