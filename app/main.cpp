@@ -1,16 +1,17 @@
 // Program entry: the information switch, or the main window's run from start to close.
 #include <windows.h>
-// After windows.h, which it needs.
-#include <commctrl.h>
 
 #include <chrono>
 #include <memory>
 
+#include "app/command_line_folder.h"
 #include "app/information_box.h"
 #include "app/main_form.h"
+#include "app/system_dlls.h"
 #include "core/command_line.h"
 #include "platform/win32/utf16.h"
 #include "ui/application.h"
+#include "ui/common_controls.h"
 #include "ui/events.h"
 
 namespace {
@@ -21,6 +22,8 @@ constexpr std::chrono::milliseconds kWorkerEndGrace{500};
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
                     int /*show*/) {
   using namespace grimlode;
+  // Before anything loads a DLL: the box below does, and so do the shell and the controls.
+  loadDllsFromSystemFolderOnly();
   const std::string firstParameter = commandLineParameter(toUtf8(GetCommandLineW()), 1);
   if (firstParameter == kInformationSwitch) {
     showInformationBox();
@@ -28,11 +31,11 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
   }
 
   const ui::ComApartment com;
-  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
-  InitCommonControlsEx(&controls);
+  ui::initCommonControls(ICC_BAR_CLASSES);
 
   // Built with event delivery still off: nothing the controls do now reaches a handler.
   auto scheme = std::make_unique<TClassMainForm_8B3AC3C>();
+  scheme->FolderFromCommandLine = folderNamedBy(firstParameter);
   scheme->MainForm.show();
   ui::setEventDelivery(true);
   ui::runStartList();

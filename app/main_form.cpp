@@ -1,7 +1,9 @@
 #include "app/main_form.h"
 
+#include "app/row_menu.h"
 #include "core/dropped_item.h"
 #include "core/folder_scan.h"
+#include "infowin/hex_editor.h"
 #include "session/log_room.h"
 #include "ui/application.h"
 
@@ -65,6 +67,7 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
   FileListBox.onDoubleClick = [this] { onListDoubleClick(); };
   FileListBox.onEnterKey = [this] { onListDoubleClick(); };
   FileListBox.onCopyKey = [this] { onListCopy(); };
+  FileListBox.onContextMenu = [this](const ui::MenuPlace& place) { onListContextMenu(place); };
   SelectionTimer.onTick = [this] { onSelectionTick(); };
   SelectionTimer.start(MainForm, 1000);
   // Read by the scan for every file: a tick during a scan counts from its next file on.
@@ -77,6 +80,8 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
 void TClassMainForm_8B3AC3C::onStart() {
   SavedFolder.load();
   refreshFolderEdit();
+  // After "SAV.TXT" has been read, which would replace it, and before the user can act.
+  if (FolderFromCommandLine) chooseFolder(*FolderFromCommandLine);
 }
 
 int TClassMainForm_8B3AC3C::onCloseQuery() {
@@ -96,8 +101,7 @@ void TClassMainForm_8B3AC3C::onBrowseClicked() {
 }
 
 void TClassMainForm_8B3AC3C::onItemDropped(const ui::DroppedItem& item) {
-  SavedFolder.setText(folderOfDroppedItem(item.path, item.isFolder));
-  refreshFolderEdit();
+  chooseFolder(folderOfDroppedItem(item.path, item.isFolder));
 }
 
 void TClassMainForm_8B3AC3C::onFillClicked() {
@@ -213,6 +217,28 @@ void TClassMainForm_8B3AC3C::onListCopy() {
     ui::copyToClipboard(MainForm, *path);
 }
 
+void TClassMainForm_8B3AC3C::onListContextMenu(const ui::MenuPlace& place) {
+  // The row's path as the menu opens: what the list does meanwhile does not change the file.
+  const std::optional<std::string> path = currentRowPath();
+  if (!path) return;
+  switch (chooseRowAction(MainForm, place)) {
+    case RowAction::Open:
+      InfoWindowBlock->doOpen(*path);
+      break;
+    case RowAction::ShowInExplorer:
+      showInExplorer(ProgramStarter, *path, MainForm);
+      break;
+    case RowAction::CopyPath:
+      ui::copyToClipboard(MainForm, *path);
+      break;
+    case RowAction::HexEdit:
+      tellIfHexEditorNotStarted(ProgramStarter.start(hexEditorCommandLine(*path), 1), MainForm);
+      break;
+    case RowAction::None:
+      break;
+  }
+}
+
 void TClassMainForm_8B3AC3C::onSelectionTick() {
   // Also while a scan runs and under its notice box: a row selected then shows its path, which
   // the scan's progress leaves in place.
@@ -226,6 +252,11 @@ void TClassMainForm_8B3AC3C::onSelectionTick() {
     progressInBar_ = false;
     pathShownDuringScan_ = Scan.active();
   }
+}
+
+void TClassMainForm_8B3AC3C::chooseFolder(const std::string& folder) {
+  SavedFolder.setText(folder);
+  refreshFolderEdit();
 }
 
 void TClassMainForm_8B3AC3C::refreshFolderEdit() {

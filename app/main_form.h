@@ -95,7 +95,11 @@ class TClassMainForm_8B3AC3C {
   // A scan's progress on the taskbar button, where the status bar may not show it.
   ui::TaskbarProgress ScanProgressButton;
 
-  // Start: load "SAV.TXT" and show its line 0 in the folder edit.
+  // A folder named by the first command-line parameter; set before the start.
+  std::optional<std::string> FolderFromCommandLine;
+
+  // Start: load "SAV.TXT" and show its line 0 in the folder edit; then a folder named on the
+  // command line is chosen as "Выбор " chooses one.
   void onStart();
   // Close query: save "SAV.TXT"; the answer is always CloseAnswer.
   int onCloseQuery();
@@ -114,6 +118,9 @@ class TClassMainForm_8B3AC3C {
   void onListDoubleClick();
   // Ctrl+C on the file list: the current row's full path to the clipboard.
   void onListCopy();
+  // The shortcut menu of a row (right click, Shift+F10, the menu key): open it in the
+  // information window, show it in Explorer, copy its path, or start the hex editor on it.
+  void onListContextMenu(const ui::MenuPlace& place);
   // Every 1000 ms: show the full path of a newly selected row in the status bar.
   void onSelectionTick();
 
@@ -146,6 +153,8 @@ class TClassMainForm_8B3AC3C {
 
   // The folder edit takes line 0 of SavedFolder, or the last one seen when there is none.
   void refreshFolderEdit();
+  // The folder becomes the search folder as a confirmed "Выбор " makes it.
+  void chooseFolder(const std::string& folder);
   // The found-files entry of the file list's current row; nothing when no row is selected.
   std::optional<std::string> currentRowPath() const;
 };

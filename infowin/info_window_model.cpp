@@ -35,9 +35,11 @@ void InfoWindowModel::open(const std::string& path) {
 }
 
 std::string InfoWindowModel::hexEditorCommandLine() const {
-  return std::string(kHexEditorProgram) + " " + quoteArgument(OpenedPath.toText());
+  return grimlode::hexEditorCommandLine(OpenedPath.toText());
 }
 
-void InfoWindowModel::startHexEditor() { launcher_.start(hexEditorCommandLine(), 1); }
+LaunchOutcome InfoWindowModel::startHexEditor() {
+  return launcher_.start(hexEditorCommandLine(), 1);
+}
 
 }  // namespace grimlode

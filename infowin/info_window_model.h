@@ -12,6 +12,7 @@
 #include "core/process_launcher.h"
 #include "core/value.h"
 #include "infowin/hex_dump_formatter.h"
+#include "infowin/hex_editor.h"
 #include "infowin/leading_bytes_reader.h"
 
 namespace grimlode {
@@ -24,8 +25,6 @@ class MemoSink {
   virtual void clear() = 0;
 };
 
-inline constexpr std::string_view kHexEditorProgram = "hexed.exe";
-
 class InfoWindowModel {
  public:
   InfoWindowModel(FileOpener& opener, FileNotices& notices, ProcessLauncher& launcher,
@@ -35,7 +34,7 @@ class InfoWindowModel {
   // three memos cleared, the dump rendered, then the description added.
   void open(const std::string& path);
   // "hexed.exe" and the path of the last open, quoted so that it stays one argument.
-  void startHexEditor();
+  LaunchOutcome startHexEditor();
   std::string hexEditorCommandLine() const;
 
   const Value& openedPath() const { return OpenedPath; }

@@ -1,5 +1,8 @@
 #include "infowin/information_window.h"
 
+#include "infowin/hex_editor.h"
+#include "ui/dialogs.h"
+
 namespace grimlode {
 namespace {
 
@@ -9,6 +12,11 @@ const ui::FontSpec kDumpFont{"Terminal", 9, true, RGB(255, 255, 0), OEM_CHARSET}
 constexpr COLORREF kDumpBackground = RGB(0, 0, 0);
 
 }  // namespace
+
+void tellIfHexEditorNotStarted(const LaunchOutcome& outcome, const ui::Form& owner) {
+  if (!outcome.started)
+    ui::showNotice(owner, hexEditorNotStartedText(outcome), kHexEditorNoticeCaption);
+}
 
 TClassChildFormEx_8B2DC60::TClassChildFormEx_8B2DC60(FileOpener& opener, FileNotices& notices,
                                                      ProcessLauncher& launcher)
@@ -30,7 +38,8 @@ TClassChildFormEx_8B2DC60::TClassChildFormEx_8B2DC60(FileOpener& opener, FileNot
   DescriptionMemo.create(InfoForm, {10, 45, 515, 210});
   HexEditButton.create(InfoForm, {390, 10, 90, 20}, "Hex Edit");
 
-  HexEditButton.onClick = [this] { model_.startHexEditor(); };
+  // The window stays open under the notice, and after it.
+  HexEditButton.onClick = [this] { tellIfHexEditorNotStarted(model_.startHexEditor(), InfoForm); };
   InfoForm.onEscapeKey = [this] { InfoForm.close(); };
   InfoForm.enableTabNavigation();
 }

@@ -29,6 +29,10 @@ class MemoInput : public MemoSink {
   ui::Memo& memo_;
 };
 
+// When the hex editor did not start: a notice owned by `owner` names "hexed.exe" and where it
+// was looked for. Nothing when it started.
+void tellIfHexEditorNotStarted(const LaunchOutcome& outcome, const ui::Form& owner);
+
 class TClassChildFormEx_8B2DC60 {
  public:
   static constexpr std::array<std::string_view, 1> kWorkPoints = {"doOpen"};

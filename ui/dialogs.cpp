@@ -20,6 +20,11 @@ void showMessageBox(std::string_view text, std::string_view caption) {
   MessageBoxW(nullptr, toUtf16(text).c_str(), toUtf16(caption).c_str(), MB_OK);
 }
 
+void showNotice(const Form& owner, std::string_view text, std::string_view caption) {
+  MessageBoxW(owner.handle(), toUtf16(text).c_str(), toUtf16(caption).c_str(),
+              MB_OK | MB_ICONWARNING);
+}
+
 std::optional<std::string> FolderBrowser::browse(const Form& owner) const {
   const std::wstring title = toUtf16(title_);
   wchar_t displayName[MAX_PATH] = {};

@@ -12,6 +12,10 @@ class Form;
 // One OK button and no owner window: the other windows stay enabled while it is shown.
 void showMessageBox(std::string_view text, std::string_view caption);
 
+// A warning of the program's own: one OK button, owned by `owner`, which it keeps disabled while
+// it is shown.
+void showNotice(const Form& owner, std::string_view text, std::string_view caption);
+
 // The system's folder browse dialog, owned by a form, rooted at the desktop.
 class FolderBrowser {
  public:

@@ -290,6 +290,8 @@ void Form::closeRequested() {
   deliver(onClose);
   if (isMainForm()) {
     setEventDelivery(false);
+    // A shortcut menu still open would take the quit message into its own loop and stay.
+    EndMenu();
     PostQuitMessage(0);
   } else {
     hide();

@@ -1,6 +1,9 @@
 #include "ui/list_box.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
 
 #include "platform/win32/utf16.h"
 #include "ui/application.h"
@@ -84,6 +87,52 @@ void ListBox::layoutForDpi(int dpi) {
   setHorizontalExtent(horizontalExtent_);
 }
 
+int ListBox::rowAt(POINT clientPoint) const {
+  // Rows have one height. (LB_ITEMFROMPOINT gives the nearest row, even below the last one, and
+  // only in 16 bits.)
+  const auto height = static_cast<int>(SendMessageW(handle(), LB_GETITEMHEIGHT, 0, 0));
+  if (height <= 0 || clientPoint.y < 0) return -1;
+  const auto top = static_cast<int>(SendMessageW(handle(), LB_GETTOPINDEX, 0, 0));
+  const int row = top + clientPoint.y / height;
+  if (row >= count()) return -1;
+  RECT item{};
+  if (SendMessageW(handle(), LB_GETITEMRECT, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(&item)) == LB_ERR ||
+      !PtInRect(&item, clientPoint))
+    return -1;
+  return row;
+}
+
+void ListBox::contextMenuAsked(const POINT* screenPoint) {
+  // Under a modal window the form is disabled: a click that still arrives (posted by another
+  // program) opens nothing on it.
+  if (!IsWindowEnabled(GetAncestor(handle(), GA_ROOT))) return;
+  MenuPlace place;
+  POINT& at = place.point;
+  if (screenPoint != nullptr) {
+    place.byMouse = true;
+    at = *screenPoint;
+    POINT client = at;
+    ScreenToClient(handle(), &client);
+    const int row = rowAt(client);
+    if (row < 0) return;
+    if (row != currentRow()) setCurrentRow(row);
+  } else {
+    const int row = currentRow();
+    if (row < 0) return;
+    RECT item{};
+    SendMessageW(handle(), LB_GETITEMRECT, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&item));
+    // Below the row, kept inside the list when the row is scrolled out of view.
+    RECT client{};
+    GetClientRect(handle(), &client);
+    at = {std::clamp(item.left, client.left, client.right),
+          std::clamp(item.bottom, client.top, client.bottom)};
+    ClientToScreen(handle(), &at);
+  }
+  deliver(onContextMenu, place);
+}
+
 LRESULT CALLBACK ListBox::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<ListBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!self) return DefWindowProcW(window, message, wParam, lParam);
@@ -102,6 +151,37 @@ LRESULT CALLBACK ListBox::windowProc(HWND window, UINT message, WPARAM wParam, L
   }
   // The characters of Enter and Ctrl+C would start the list's search by first letter.
   if (message == WM_CHAR && (wParam == L'\r' || wParam == kCtrlC)) return 0;
+  if (message == WM_RBUTTONDOWN) {
+    // A right click on a row makes it the current row, as a left click does.
+    const int row = self->rowAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    if (row >= 0) {
+      self->setCurrentRow(row);
+      SetFocus(window);
+    }
+  }
+  // Shift+F10 asks for the shortcut menu (below); released, F10 would open the system menu
+  // under Wine.
+  if ((message == WM_SYSKEYUP || message == WM_KEYUP) && wParam == VK_F10 &&
+      (GetKeyState(VK_SHIFT) & 0x8000) != 0)
+    return 0;
+  // The system asks for the shortcut menu after a right click, and for Shift+F10 and the menu
+  // key, -1 in both words of the point then.
+  if (message == WM_CONTEXTMENU) {
+    if (lParam == -1) {
+      self->contextMenuAsked(nullptr);
+      return 0;
+    }
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    POINT client = at;
+    ScreenToClient(window, &client);
+    RECT area{};
+    GetClientRect(window, &area);
+    // The scroll bar keeps the system's own menu.
+    if (PtInRect(&area, client)) {
+      self->contextMenuAsked(&at);
+      return 0;
+    }
+  }
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);

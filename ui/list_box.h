@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/control.h"
+#include "ui/popup_menu.h"
 
 namespace grimlode::ui {
 
@@ -29,9 +30,17 @@ class ListBox : public Control {
   // Enter, and Ctrl+C, while the list has the focus.
   std::function<void()> onEnterKey;
   std::function<void()> onCopyKey;
+  // A shortcut menu asked for over a row: by a right click on a row, which makes it the current
+  // row first, or by Shift+F10 or the menu key while there is a current row. The menu goes to
+  // the click, or just below the current row.
+  std::function<void(const MenuPlace& place)> onContextMenu;
 
  private:
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The row under a point of the client area, or -1 when there is none there.
+  int rowAt(POINT clientPoint) const;
+  // `screenPoint` comes from the mouse; without one, from the keyboard.
+  void contextMenuAsked(const POINT* screenPoint);
   void layoutForDpi(int dpi) override;
   WNDPROC originalProc_ = nullptr;
   int horizontalExtent_ = 0;

@@ -1,8 +1,7 @@
 #include "ui/memo.h"
 
-#include <commctrl.h>
-
 #include "platform/win32/utf16.h"
+#include "ui/common_controls.h"
 #include "ui/handles.h"
 
 namespace grimlode::ui {
@@ -152,21 +151,21 @@ void Memo::restoreView(const View& shown) {
 }
 
 Memo::~Memo() {
-  if (subclassed_ && exists()) RemoveWindowSubclass(handle(), &Memo::lockedProc, 0);
+  if (subclassed_ && exists()) removeWindowSubclass(handle(), &Memo::lockedProc, 0);
 }
 
 void Memo::setUserInput(bool on) {
   userInput_ = on;
   if (!exists() || subclassed_) return;
   subclassed_ =
-      SetWindowSubclass(handle(), &Memo::lockedProc, 0, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+      setWindowSubclass(handle(), &Memo::lockedProc, 0, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
 }
 
 LRESULT CALLBACK Memo::lockedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                   UINT_PTR id, DWORD_PTR self) {
   auto& memo = *reinterpret_cast<Memo*>(self);
   if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, &Memo::lockedProc, id);
+    removeWindowSubclass(window, &Memo::lockedProc, id);
     memo.subclassed_ = false;
   } else if (!memo.userInput_) {
     if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
@@ -177,7 +176,7 @@ LRESULT CALLBACK Memo::lockedProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     }
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return defSubclassProc(window, message, wParam, lParam);
 }
 
 void Memo::focusedByTab() { SendMessageW(handle(), EM_SETSEL, 0, -1); }

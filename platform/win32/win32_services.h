@@ -1,4 +1,4 @@
-// The Windows program's notices and process start: the owner-less "File name not found!" box
+// The Windows program's notices and process starts: the owner-less "File name not found!" box
 // and CreateProcessW.
 #pragma once
 
@@ -20,7 +20,11 @@ class Win32ProcessLauncher : public ProcessLauncher {
   // CreateProcessW with no application name, so the first word of the command line is looked
   // up like any program named without a folder: the program's own folder, the current folder,
   // the system folders, then the search path.
-  void start(const std::string& commandLine, int showCode) override;
+  LaunchOutcome start(const std::string& commandLine, int showCode) override;
+  // CreateProcessW with the full path in the Windows folder as the application name: a program
+  // of the same name in the program's folder or the current folder is never started instead.
+  LaunchOutcome startWindowsProgram(std::string_view program, const std::string& arguments,
+                                    int showCode) override;
 };
 
 }  // namespace grimlode

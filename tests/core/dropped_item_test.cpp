@@ -17,6 +17,11 @@ TEST(FolderOfDroppedItem, AFolderItselfAFileItsFolder) {
       {"C:\\Модели\\без расширения", false, "C:\\Модели"},
       {"C:\\file.ogf", false, "C:\\"},  // the root, not the drive's current folder
       {"C:\\", true, "C:\\"},
+      {"C:\\Модели\\", true, "C:\\Модели"},  // a folder typed with a separator at its end
+      {"C:\\Модели\\\\", true, "C:\\Модели"},
+      {"C:\\\\", true, "C:\\"},
+      {"\\\\server\\share\\", true, "\\\\server\\share"},
+      {"\\", true, "\\"},
       {"Z:\\tmp\\a b\\c.ogf", false, "Z:\\tmp\\a b"},
       {"\\\\server\\share\\d\\f.ogf", false, "\\\\server\\share\\d"},
       {"\\\\server\\share\\f.ogf", false, "\\\\server\\share"},

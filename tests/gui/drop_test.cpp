@@ -17,14 +17,6 @@ using grimlode::testing::OgfBuilder;
 
 constexpr DWORD kAnyEffect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
 
-// "SAV.TXT" holding `folder`: in the ANSI code page where it holds the text, else UTF-8 after a
-// byte order mark.
-std::string savedFolderFile(const std::string& folder) {
-  const std::string line = folder + "\r\n";
-  const std::string ansi = encodeCodePage(line, GetACP());
-  return decodeCodePage(ansi, GetACP()) == line ? ansi : "\xEF\xBB\xBF" + line;
-}
-
 enum class DropPoint { FileList, LogMemo, FolderEdit, WindowBackground };
 
 struct DropCase {

@@ -1,5 +1,6 @@
 // "Hex Edit" in the information window: starts "hexed.exe" with the opened file's path as one
-// quoted argument (the tests' stand-in records its command line); nothing when it is missing.
+// quoted argument (the tests' stand-in records its command line); when it is missing, a notice
+// says where it was looked for, and the window stays open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "driver/information_window_fixture.h"
+#include "driver/scoped_variable.h"
 #include "driver/test_paths.h"
 #include "tests/support/ogf_builder.h"
 
@@ -17,26 +19,6 @@ using grimlode::testing::OgfBuilder;
 
 constexpr std::wstring_view kRecordFile = L"hexed-commands.txt";
 constexpr std::wstring_view kShowCodeFile = L"hexed-show-codes.txt";
-
-// Sets an environment variable of the test process for its lifetime.
-class ScopedVariable {
- public:
-  ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name) {
-    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size != 0) {
-      previous_.emplace(size, L'\0');
-      previous_->resize(GetEnvironmentVariableW(name, previous_->data(), size));
-    }
-    SetEnvironmentVariableW(name, value.c_str());
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-  ~ScopedVariable() { SetEnvironmentVariableW(name_, previous_ ? previous_->c_str() : nullptr); }
-
- private:
-  const wchar_t* name_;
-  std::optional<std::wstring> previous_;
-};
 
 class HexEditorTest : public InformationWindowFixture {
  protected:
@@ -78,6 +60,8 @@ TEST_F(HexEditorTest, StartsTheEditorWithThePathQuotedAsOneArgumentOncePerClick)
   EXPECT_EQ(waitForRecord(1), expected);
   postClick(info.hexEditButton);
   EXPECT_EQ(waitForRecord(2), expected + expected) << "a second click starts a second editor";
+  EXPECT_FALSE(pollUntil(milliseconds{1000}, [&] { return program->findDialog() != nullptr; }))
+      << "no notice when the editor starts";
 
   EXPECT_TRUE(IsWindowVisible(window)) << "the window stays open";
   EXPECT_FALSE(IsWindowEnabled(mainWindow)) << "and modal";
@@ -132,16 +116,25 @@ TEST_F(HexEditorTest, EditorBesideTheProgramComesBeforeTheCurrentFolder) {
   EXPECT_EQ(closeProgram(), 0u);
 }
 
-TEST_F(HexEditorTest, MissingEditorShowsNothing) {
+TEST_F(HexEditorTest, MissingEditorIsNamedInANoticeAndTheWindowStaysOpen) {
   startMainWindow();
   const HWND window = scanAndOpen("my model");
   const InformationWindowControls info = findInformationWindowControls(window);
   postClick(info.hexEditButton);
-  sendMessage(info.hexEditButton, WM_NULL, 0, 0);  // the click has been handled
-  EXPECT_FALSE(pollUntil(milliseconds{1000}, [&] { return program->findDialog() != nullptr; }))
-      << "no message for a missing editor";
+  const HWND box = program->waitForDialog();
+  const std::wstring exe = programPath();
+  EXPECT_EQ(windowText(box), kHexEditButtonText);
+  EXPECT_EQ(messageBoxText(box),
+            hexEditorNotFoundText(toUtf8(exe.substr(0, exe.find_last_of(L'\\'))),
+                                  toUtf8(folder.path().wstring())));
+  EXPECT_EQ(GetWindow(box, GW_OWNER), window) << "owned by the information window";
+  EXPECT_FALSE(IsWindowEnabled(window)) << "which waits for it";
+  confirmDialog(box);
+  program->waitForNoDialog();
   EXPECT_FALSE(program->hasExited());
-  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_TRUE(IsWindowVisible(window)) << "the window stays open";
+  EXPECT_TRUE(IsWindowEnabled(window));
+  EXPECT_FALSE(IsWindowEnabled(mainWindow)) << "and modal";
   closeInformationWindow(window);
   EXPECT_EQ(closeProgram(), 0u);
 }

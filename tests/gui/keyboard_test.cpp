@@ -3,10 +3,10 @@
 // Ctrl+C copies the current row's full path, Alt+F4 and the system menu close the windows.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 
+#include "driver/clipboard.h"
 #include "driver/information_window_fixture.h"
 #include "tests/support/ogf_builder.h"
 
@@ -14,36 +14,6 @@ namespace grimlode::gui_test {
 namespace {
 
 using grimlode::testing::OgfBuilder;
-
-// Waits while the program holds the clipboard open.
-void openClipboard() {
-  if (!pollUntil(milliseconds{2000}, [] { return OpenClipboard(nullptr) != FALSE; })) {
-    throw DriverError("the clipboard stays open");
-  }
-}
-
-// Unicode text on the clipboard, or nothing when it holds none.
-std::optional<std::wstring> clipboardText() {
-  openClipboard();
-  std::optional<std::wstring> text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    text = static_cast<const wchar_t*>(GlobalLock(data));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
-
-void setClipboardText(const std::wstring& text) {
-  openClipboard();
-  EmptyClipboard();
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  std::memcpy(GlobalLock(block), text.c_str(), bytes);
-  GlobalUnlock(block);
-  SetClipboardData(CF_UNICODETEXT, block);
-  CloseClipboard();
-}
 
 class KeyboardTest : public InformationWindowFixture {
  protected:

@@ -1,5 +1,6 @@
 // The text probe's hook library: loaded into the program by a WH_CALLWNDPROC hook, it measures
-// the controls of the window that receives the probe message, on the program's own thread.
+// the controls of the window that receives the probe message, or reads the items of the menu
+// window that receives the menu message, on the program's own thread.
 #include <windows.h>
 
 #include <algorithm>
@@ -63,14 +64,49 @@ void report(HWND window) {
   CloseHandle(mapping);
 }
 
+// MN_GETHMENU: the menu that a menu window shows.
+constexpr UINT kGetMenuOfWindow = 0x01E1;
+
+void reportMenu(HWND menuWindow) {
+  const std::wstring name = grimlode::gui_test::probe::menuMappingName(GetCurrentProcessId());
+  HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, name.c_str());
+  if (mapping == nullptr) return;
+  if (auto* shared = static_cast<grimlode::gui_test::probe::MenuReport*>(
+          MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0))) {
+    const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, kGetMenuOfWindow, 0, 0));
+    const int count = menu != nullptr ? GetMenuItemCount(menu) : -1;
+    int reported = 0;
+    for (int i = 0; i < count && reported < grimlode::gui_test::probe::kMaxMenuItems; ++i) {
+      grimlode::gui_test::probe::MenuItem& item = shared->items[reported++];
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof(info);
+      info.fMask = MIIM_ID | MIIM_STATE | MIIM_STRING;
+      info.dwTypeData = item.text;
+      info.cch = grimlode::gui_test::probe::kMenuTextLength;
+      item.text[0] = L'\0';
+      GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+      item.id = info.wID;
+      item.state = info.fState;
+    }
+    shared->defaultPosition =
+        menu != nullptr ? static_cast<std::int32_t>(GetMenuDefaultItem(menu, TRUE, 0)) : -1;
+    shared->count = menu != nullptr ? reported : -2;
+    UnmapViewOfFile(shared);
+  }
+  CloseHandle(mapping);
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK
     textProbeHook(int code, WPARAM wParam, LPARAM lParam) {
   static const UINT probeMessage = RegisterWindowMessageW(grimlode::gui_test::probe::kMessageName);
+  static const UINT menuMessage =
+      RegisterWindowMessageW(grimlode::gui_test::probe::kMenuMessageName);
   if (code == HC_ACTION) {
     const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (message->message == probeMessage) report(message->hwnd);
+    if (message->message == menuMessage) reportMenu(message->hwnd);
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }

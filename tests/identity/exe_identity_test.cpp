@@ -1,10 +1,16 @@
 // What Windows reads from the built exes before running them: the version resource (Explorer's
-// properties page) and the application manifest (the loader), taken back out of the files.
+// properties page), the application manifest and the imported DLLs (the loader), taken back out
+// of the files.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -162,5 +168,105 @@ TEST_P(ManifestTest, KeepsTheClassicControls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exes, ManifestTest, testing::ValuesIn(kExes), exeTestName);
+
+// The DLLs a PE file imports, by the names its import directory gives, in lower case.
+class ImportedDlls {
+ public:
+  explicit ImportedDlls(const std::wstring& path) {
+    std::ifstream file(path.c_str(), std::ios::binary);
+    image_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+  bool read(std::vector<std::string>& names, std::string& problem) {
+    IMAGE_DOS_HEADER dos{};
+    if (!copy(0, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE) return fail(problem, "no DOS header");
+    IMAGE_NT_HEADERS64 nt{};
+    const auto ntOffset = static_cast<std::size_t>(dos.e_lfanew);
+    if (!copy(ntOffset, nt) || nt.Signature != IMAGE_NT_SIGNATURE ||
+        nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC)
+      return fail(problem, "no 64-bit PE header");
+    const std::size_t sections = ntOffset + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+                                 nt.FileHeader.SizeOfOptionalHeader;
+    for (WORD i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
+      IMAGE_SECTION_HEADER section{};
+      if (!copy(sections + i * sizeof(section), section)) return fail(problem, "cut short");
+      sections_.push_back(section);
+    }
+    for (const int directory : {IMAGE_DIRECTORY_ENTRY_IMPORT, IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT}) {
+      const DWORD table = nt.OptionalHeader.DataDirectory[directory].VirtualAddress;
+      if (table == 0) continue;
+      // Both kinds of descriptor name their DLL by an RVA: the import one at offset 12, the
+      // delay-load one at offset 4; a descriptor of zeros ends the table.
+      const std::size_t size = directory == IMAGE_DIRECTORY_ENTRY_IMPORT ? 20 : 32;
+      const std::size_t nameAt = directory == IMAGE_DIRECTORY_ENTRY_IMPORT ? 12 : 4;
+      for (DWORD entry = table;; entry += static_cast<DWORD>(size)) {
+        DWORD nameRva = 0;
+        const std::size_t offset = fileOffset(entry);
+        if (offset == 0 || !copy(offset + nameAt, nameRva)) return fail(problem, "bad imports");
+        if (nameRva == 0) break;
+        names.push_back(lowerCase(text(fileOffset(nameRva))));
+      }
+    }
+    return true;
+  }
+
+ private:
+  static bool fail(std::string& problem, const char* what) {
+    problem = what;
+    return false;
+  }
+  static std::string lowerCase(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+  }
+  template <typename Value>
+  bool copy(std::size_t offset, Value& value) const {
+    if (offset > image_.size() || image_.size() - offset < sizeof(Value)) return false;
+    std::memcpy(&value, image_.data() + offset, sizeof(Value));
+    return true;
+  }
+  std::size_t fileOffset(DWORD rva) const {
+    for (const IMAGE_SECTION_HEADER& section : sections_) {
+      if (rva >= section.VirtualAddress && rva < section.VirtualAddress + section.SizeOfRawData)
+        return rva - section.VirtualAddress + section.PointerToRawData;
+    }
+    return 0;
+  }
+  std::string text(std::size_t offset) const {
+    std::string name;
+    while (offset != 0 && offset < image_.size() && image_[offset] != '\0')
+      name += image_[offset++];
+    return name;
+  }
+
+  std::vector<char> image_;
+  std::vector<IMAGE_SECTION_HEADER> sections_;
+};
+
+// Windows 10 and 11 load these from the system folder whatever the search order says (the
+// KnownDLLs list of the session manager, and ntdll, which every process has).
+const std::set<std::string> kKnownDlls = {
+    "advapi32.dll", "clbcatq.dll",  "combase.dll",  "comdlg32.dll", "coml2.dll",    "difxapi.dll",
+    "gdi32.dll",    "gdiplus.dll",  "imagehlp.dll", "imm32.dll",    "kernel32.dll", "msctf.dll",
+    "msvcrt.dll",   "normaliz.dll", "nsi.dll",      "ntdll.dll",    "ole32.dll",    "oleaut32.dll",
+    "psapi.dll",    "rpcrt4.dll",   "sechost.dll",  "setupapi.dll", "shcore.dll",   "shell32.dll",
+    "shlwapi.dll",  "user32.dll",   "wldap32.dll",  "ws2_32.dll",
+};
+
+class ImportTest : public testing::TestWithParam<Exe> {};
+
+// Any other DLL (comctl32, version, uxtheme, ...) would be looked for in the exe's own folder
+// first, before any code of the program runs: a download folder could slip one in. Such DLLs
+// are loaded at run time from the system folder instead.
+TEST_P(ImportTest, ImportsOnlyTheSystemsKnownDlls) {
+  std::vector<std::string> names;
+  std::string problem;
+  ASSERT_TRUE(ImportedDlls(windowsPath(GetParam().path)).read(names, problem))
+      << GetParam().path << ": " << problem;
+  EXPECT_FALSE(names.empty());
+  for (const std::string& name : names) EXPECT_TRUE(kKnownDlls.contains(name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Exes, ImportTest, testing::ValuesIn(kExes), exeTestName);
 
 }  // namespace

@@ -19,10 +19,21 @@ struct RecordingMemo : MemoSink {
 };
 
 struct RecordingLauncher : ProcessLauncher {
-  void start(const std::string& commandLine, int showCode) override {
+  LaunchOutcome start(const std::string& commandLine, int showCode) override {
     started.push_back(commandLine + " #" + std::to_string(showCode));
+    return outcome;
+  }
+  LaunchOutcome startWindowsProgram(std::string_view program, const std::string& arguments,
+                                    int showCode) override {
+    return start(std::string(program) + " " + arguments, showCode);
   }
   std::vector<std::string> started;
+  LaunchOutcome outcome = startedOutcome();
+  static LaunchOutcome startedOutcome() {
+    LaunchOutcome started;
+    started.started = true;
+    return started;
+  }
 };
 
 struct InfoFixture : ::testing::Test {
@@ -46,8 +57,49 @@ TEST_F(InfoFixture, HundredByteFileShowsItsBytesThenZeros) {
   EXPECT_EQ(description.lines,
             std::vector<std::string>{
                 "Файл \r\n[ C:\\m\\a b.ogf ]  \r\nсодержит МОДЕЛЬ\r\n<x>\r\n<y>\r\n"});
-  model.startHexEditor();
+  EXPECT_TRUE(model.startHexEditor().started);
   EXPECT_EQ(launcher.started, std::vector<std::string>{"hexed.exe \"C:\\m\\a b.ogf\" #1"});
+}
+
+TEST_F(InfoFixture, HexEditorThatDoesNotStartIsReported) {
+  files.add("C:\\m\\a.ogf", OgfBuilder::model("x", "y").str());
+  model.open("C:\\m\\a.ogf");
+  launcher.outcome = LaunchOutcome();
+  launcher.outcome.notFound = true;
+  launcher.outcome.systemError = 2;
+  const LaunchOutcome outcome = model.startHexEditor();
+  EXPECT_FALSE(outcome.started);
+  EXPECT_TRUE(outcome.notFound);
+  EXPECT_EQ(launcher.started.size(), 1u) << "one attempt, no retries";
+}
+
+// The notice names the editor and where it is looked for, in the system's order.
+TEST(HexEditorNotice, NamesTheEditorAndWhereItIsLookedFor) {
+  LaunchOutcome missing;
+  missing.notFound = true;
+  missing.systemError = 2;
+  missing.programFolder = "C:\\Программы\\Grimlode";
+  missing.currentFolder = "D:\\Модели";
+  EXPECT_EQ(hexEditorNotStartedText(missing),
+            "Не найден редактор hexed.exe.\r\n"
+            "\r\n"
+            "Редактор ищется по порядку:\r\n"
+            "- в каталоге программы: C:\\Программы\\Grimlode\r\n"
+            "- в текущем каталоге: D:\\Модели\r\n"
+            "- в системных каталогах Windows\r\n"
+            "- в каталогах из переменной PATH\r\n"
+            "\r\n"
+            "Положите hexed.exe в каталог программы.");
+
+  // Found, but not a program the system can start.
+  LaunchOutcome failed = missing;
+  failed.notFound = false;
+  failed.systemError = 193;
+  const std::string text = hexEditorNotStartedText(failed);
+  EXPECT_TRUE(text.starts_with("Не удалось запустить редактор hexed.exe (код ошибки 193).\r\n"))
+      << text;
+  EXPECT_NE(text.find("- в текущем каталоге: D:\\Модели\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Положите"), std::string::npos) << text;
 }
 
 TEST_F(InfoFixture, LastLinesOfALongFile) {

@@ -10,11 +10,20 @@
 
 #include "main_window_controls.h"
 #include "program_under_test.h"
+#include "wide_text.h"
 #include "work_folder.h"
 
 namespace grimlode::gui_test {
 
 inline constexpr std::wstring_view kSavedFolderFile = L"SAV.TXT";
+
+// "SAV.TXT" holding `folder`: in the ANSI code page where it holds the text, else UTF-8 after a
+// byte order mark.
+inline std::string savedFolderFile(const std::string& folder) {
+  const std::string line = folder + "\r\n";
+  const std::string ansi = encodeCodePage(line, GetACP());
+  return decodeCodePage(ansi, GetACP()) == line ? ansi : "\xEF\xBB\xBF" + line;
+}
 
 // Names a parameterised test after the `name` of its case.
 template <typename Case>

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <string>
 #include <string_view>
 
 #include "program_under_test.h"
@@ -13,6 +14,25 @@ namespace grimlode::gui_test {
 
 inline constexpr std::string_view kInfoLabelText = "Информация";
 inline constexpr std::string_view kHexEditButtonText = "Hex Edit";
+
+// The notice when "Hex Edit" finds no hexed.exe: where it was looked for, in order. Its caption
+// is the button's text.
+inline std::string hexEditorNotFoundText(const std::string& programFolder,
+                                         const std::string& currentFolder) {
+  return "Не найден редактор hexed.exe.\r\n"
+         "\r\n"
+         "Редактор ищется по порядку:\r\n"
+         "- в каталоге программы: " +
+         programFolder +
+         "\r\n"
+         "- в текущем каталоге: " +
+         currentFolder +
+         "\r\n"
+         "- в системных каталогах Windows\r\n"
+         "- в каталогах из переменной PATH\r\n"
+         "\r\n"
+         "Положите hexed.exe в каталог программы.";
+}
 
 struct InformationWindowControls {
   HWND hexMemo = nullptr;

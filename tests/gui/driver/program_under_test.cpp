@@ -106,6 +106,26 @@ void ProgramUnderTest::waitForNoDialog(std::chrono::milliseconds timeout) const 
   waitFor("the dialog to close", timeout, [&] { return findDialog() == nullptr; });
 }
 
+HWND ProgramUnderTest::findMenu() const {
+  for (HWND window : topLevelWindows()) {
+    if (className(window) == "#32768") return window;
+  }
+  return nullptr;
+}
+
+HWND ProgramUnderTest::waitForMenu(std::chrono::milliseconds timeout) const {
+  HWND menu = nullptr;
+  waitFor("a menu of the program", timeout, [&] {
+    menu = findMenu();
+    return menu != nullptr;
+  });
+  return menu;
+}
+
+void ProgramUnderTest::waitForNoMenu(std::chrono::milliseconds timeout) const {
+  waitFor("the menu to close", timeout, [&] { return findMenu() == nullptr; });
+}
+
 bool ProgramUnderTest::hasExited() const {
   return WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0;
 }

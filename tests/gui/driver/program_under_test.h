@@ -46,6 +46,11 @@ class ProgramUnderTest {
   HWND waitForDialog(std::chrono::milliseconds timeout = kDialogTimeout) const;
   void waitForNoDialog(std::chrono::milliseconds timeout = kDialogTimeout) const;
 
+  // A shown menu window (#32768: a shortcut menu, the system menu) of this process, or null.
+  HWND findMenu() const;
+  HWND waitForMenu(std::chrono::milliseconds timeout = kDialogTimeout) const;
+  void waitForNoMenu(std::chrono::milliseconds timeout = kDialogTimeout) const;
+
   bool hasExited() const;
   // Waits for the process to end and returns its exit code.
   DWORD waitForExit(std::chrono::milliseconds timeout = kExitTimeout) const;

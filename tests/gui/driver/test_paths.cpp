@@ -46,6 +46,14 @@ std::wstring fileCallGatePath() {
   return configured(L"GRIMLODE_FILE_CALL_GATE", GRIMLODE_FILE_CALL_GATE_PATH);
 }
 
+std::wstring plantedComctl32Path() {
+  return configured(L"GRIMLODE_PLANTED_COMCTL32", GRIMLODE_PLANTED_COMCTL32_PATH);
+}
+
+std::wstring comctl32ImporterPath() {
+  return configured(L"GRIMLODE_COMCTL32_IMPORTER", GRIMLODE_COMCTL32_IMPORTER_PATH);
+}
+
 std::filesystem::path artefactFolder() {
   std::filesystem::path folder = configured(L"GRIMLODE_ARTEFACTS", GRIMLODE_ARTEFACTS_PATH);
   std::filesystem::create_directories(folder);

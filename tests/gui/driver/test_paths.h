@@ -15,6 +15,11 @@ std::wstring hexEditorStubPath();
 std::wstring textProbePath();
 // The Windows path of the file call gate's hook library (GRIMLODE_FILE_CALL_GATE overrides).
 std::wstring fileCallGatePath();
+// The tests' planted "comctl32.dll", which leaves a mark beside itself when it is loaded, and a
+// program that imports comctl32 the plain way (GRIMLODE_PLANTED_COMCTL32 and
+// GRIMLODE_COMCTL32_IMPORTER override).
+std::wstring plantedComctl32Path();
+std::wstring comctl32ImporterPath();
 // The folder for screenshots, created when missing.
 std::filesystem::path artefactFolder();
 

@@ -1,7 +1,9 @@
 // What the text probe reports from inside the program: a control's font cannot be read from
 // another process (its handle means nothing here, and Wine answers WM_GETFONT from outside with
 // 0), so a hook in the program measures every control's text with the control's own font and
-// writes the figures into shared memory. Shared by the hook library and the test driver.
+// writes the figures into shared memory. A shown menu's items cannot be read from outside under
+// Wine either (a menu handle works only in its own process there), so the same hook reads them.
+// Shared by the hook library and the test driver.
 #pragma once
 
 #include <windows.h>
@@ -36,6 +38,27 @@ struct Report {
 // The shared memory the hook of the program with this process id writes to.
 inline std::wstring mappingName(DWORD processId) {
   return L"GrimlodeTextProbe-" + std::to_wstring(processId);
+}
+
+// Sent to a shown menu window (class "#32768") of the program: the hook reads its items.
+inline constexpr wchar_t kMenuMessageName[] = L"GrimlodeTextProbeMenu";
+inline constexpr int kMaxMenuItems = 16;
+inline constexpr int kMenuTextLength = 128;
+
+struct MenuItem {
+  std::uint32_t id;
+  std::uint32_t state;  // MFS_* flags
+  wchar_t text[kMenuTextLength];
+};
+
+struct MenuReport {
+  std::int32_t count;            // -1 until the hook has written
+  std::int32_t defaultPosition;  // -1 when the menu has no default item
+  MenuItem items[kMaxMenuItems];
+};
+
+inline std::wstring menuMappingName(DWORD processId) {
+  return L"GrimlodeMenuProbe-" + std::to_wstring(processId);
 }
 
 }  // namespace grimlode::gui_test::probe

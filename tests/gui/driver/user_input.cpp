@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <shlobj.h>
+#include <windowsx.h>
 
 #include <iterator>
 #include <string>
@@ -96,6 +97,37 @@ void doubleClickRow(HWND listBox, int row) {
   PostMessageW(listBox, WM_LBUTTONUP, 0, point);
   PostMessageW(listBox, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
   PostMessageW(listBox, WM_LBUTTONUP, 0, point);
+}
+
+void rightClickAt(HWND listBox, POINT clientPoint) {
+  const LPARAM point = MAKELPARAM(clientPoint.x, clientPoint.y);
+  if (!PostMessageW(listBox, WM_RBUTTONDOWN, MK_RBUTTON, point) ||
+      !PostMessageW(listBox, WM_RBUTTONUP, 0, point)) {
+    throw DriverError("cannot post a right click");
+  }
+}
+
+void rightClickRow(HWND listBox, int row) {
+  const LPARAM point = rowPoint(listBox, row);
+  rightClickAt(listBox, {GET_X_LPARAM(point), GET_Y_LPARAM(point)});
+}
+
+POINT rowScreenPoint(HWND listBox, int row) {
+  const LPARAM point = rowPoint(listBox, row);
+  POINT screen{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
+  ClientToScreen(listBox, &screen);
+  return screen;
+}
+
+// The menu's own loop takes the keyboard messages of its thread, whichever window they are for.
+void chooseMenuItem(HWND menuWindow, wchar_t letter) {
+  if (!PostMessageW(menuWindow, WM_CHAR, letter, 1)) throw DriverError("cannot post to the menu");
+}
+
+void dismissMenu(HWND menuWindow) {
+  if (!PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 1)) {
+    throw DriverError("cannot post to the menu");
+  }
 }
 
 void chooseFolderInBrowser(HANDLE process, HWND dialog, std::wstring_view folder) {

@@ -29,6 +29,17 @@ void selectRow(HWND listBox, int row);
 void clickRow(HWND listBox, int row);
 // Double-clicks a row with the left mouse button: down, up, double click, up at the row.
 void doubleClickRow(HWND listBox, int row);
+// A right click (down, up) at the middle of a row, or at a point of the list's client area.
+// Returns at once: what it opens is modal.
+void rightClickRow(HWND listBox, int row);
+void rightClickAt(HWND listBox, POINT clientPoint);
+// The screen point at the middle of a row.
+POINT rowScreenPoint(HWND listBox, int row);
+
+// In an open menu: chooses the item whose letter (the one after "&") is `letter`; or closes
+// the menu as Esc does.
+void chooseMenuItem(HWND menuWindow, wchar_t letter);
+void dismissMenu(HWND menuWindow);
 
 // In the folder browser of `process`: selects `folder` and confirms; or cancels.
 void chooseFolderInBrowser(HANDLE process, HWND dialog, std::wstring_view folder);

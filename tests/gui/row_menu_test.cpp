@@ -1,0 +1,291 @@
+// The shortcut menu of the file list's rows: a right click on a row (which selects it first),
+// Shift+F10 or the menu key opens it; its items open the information window, show the file in
+// Explorer, copy the full path and start the hex editor. No row, no menu. Runs under both
+// locales.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/child_processes.h"
+#include "driver/clipboard.h"
+#include "driver/information_window_fixture.h"
+#include "driver/scoped_variable.h"
+#include "driver/screenshot.h"
+#include "driver/shown_texts.h"
+#include "driver/test_paths.h"
+#include "tests/support/ogf_builder.h"
+
+namespace grimlode::gui_test {
+namespace {
+
+using grimlode::testing::OgfBuilder;
+
+// The items as given to the menu: "&" before the letter that chooses an item, a tab before the
+// key that does the same in the list.
+const std::vector<std::string> kItemTexts = {
+    "&Информация о файле\tEnter",
+    "Показать в &Проводнике",
+    "&Копировать путь\tCtrl+C",
+    "&Hex Edit",
+};
+constexpr wchar_t kOpenLetter = L'и';
+constexpr wchar_t kExplorerLetter = L'п';
+constexpr wchar_t kCopyLetter = L'к';
+constexpr wchar_t kHexEditLetter = L'h';
+
+constexpr std::wstring_view kRecordFile = L"hexed-commands.txt";
+constexpr std::wstring_view kShowCodeFile = L"hexed-show-codes.txt";
+// Long enough for a posted click or key to have been handled, had it opened anything.
+constexpr milliseconds kNothingOpens{1000};
+
+std::wstring folderOf(const std::wstring& file) { return file.substr(0, file.find_last_of(L'\\')); }
+
+std::wstring windowsFolder() {
+  wchar_t folder[MAX_PATH] = {};
+  GetSystemWindowsDirectoryW(folder, MAX_PATH);
+  return folder;
+}
+
+class RowMenuTest : public InformationWindowFixture {
+ protected:
+  // Rows "a" and "b"; b's folder has a comma and blanks, which Explorer's arguments must keep.
+  void SetUp() override {
+    folder.makeFolder(L"tree");
+    folder.makeFolder(L"tree\\копия, вторая");
+    folder.writeFile(L"tree\\a.ogf", OgfBuilder::model("a", "a").str());
+    folder.writeFile(kSecondFile, OgfBuilder::model("b", "b").str());
+  }
+
+  void startAndScan() {
+    startMainWindow();
+    scan(pathOf(L"tree"));
+    ASSERT_EQ(listBoxRows(controls.fileListBox), (std::vector<std::string>{"a", "b"}));
+  }
+
+  HWND rightClickForMenu(int row) {
+    rightClickRow(controls.fileListBox, row);
+    return program->waitForMenu();
+  }
+
+  void chooseAndWaitForTheMenuToClose(HWND menu, wchar_t letter) {
+    chooseMenuItem(menu, letter);
+    program->waitForNoMenu();
+  }
+
+  void expectNoMenu() const {
+    EXPECT_FALSE(pollUntil(kNothingOpens, [&] { return program->findMenu() != nullptr; }))
+        << "a menu opened";
+  }
+
+  std::string waitForRecord() const {
+    std::string record;
+    pollUntil(milliseconds{10000}, [&] {
+      record = folder.readFile(kRecordFile).value_or("");
+      return !record.empty();
+    });
+    return record;
+  }
+
+  static constexpr std::wstring_view kSecondFile = L"tree\\копия, вторая\\b.ogf";
+};
+
+TEST_F(RowMenuTest, RightClickSelectsTheRowAndShowsTheItemsAtThePointer) {
+  startAndScan();
+  const HWND menu = rightClickForMenu(1);
+  EXPECT_EQ(listBoxCurrentRow(controls.fileListBox), 1) << "the row is selected first";
+
+  const std::vector<ShownMenuItem> items = readShownMenu(*program, menu);
+  std::vector<std::string> texts;
+  for (const ShownMenuItem& item : items) {
+    texts.push_back(item.text);
+    EXPECT_TRUE(item.enabled) << item.text;
+  }
+  EXPECT_EQ(texts, kItemTexts);
+  ASSERT_EQ(items.size(), kItemTexts.size());
+  EXPECT_TRUE(items[0].isDefault) << "opening the file is the bold default item";
+  for (std::size_t i = 1; i < items.size(); ++i) EXPECT_FALSE(items[i].isDefault) << items[i].text;
+
+  // Under the pointer, over its first item: the second click of a double click chooses it.
+  const POINT pointer = rowScreenPoint(controls.fileListBox, 1);
+  const RECT place = outerRect(menu);
+  EXPECT_TRUE(PtInRect(&place, pointer));
+
+  RECT shown{};
+  const RECT window = outerRect(mainWindow);
+  UnionRect(&shown, &window, &place);
+  InflateRect(&shown, 12, 12);
+  saveScreenshot(artefactFolder() / ("context-menu-cp" + std::to_string(GetACP()) + ".bmp"), shown);
+
+  dismissMenu(menu);
+  program->waitForNoMenu();
+  EXPECT_EQ(findInformationWindow(*program), nullptr);
+  // The status bar follows the selection as after a left click.
+  EXPECT_EQ(waitForStatus(pathOf(kSecondFile)), pathOf(kSecondFile));
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+TEST_F(RowMenuTest, OpenShowsTheRowInTheInformationWindow) {
+  startAndScan();
+  chooseAndWaitForTheMenuToClose(rightClickForMenu(1), kOpenLetter);
+  const HWND window = waitForInformationWindow(*program);
+  const InformationWindowControls info = findInformationWindowControls(window);
+  EXPECT_NE(windowText(info.descriptionMemo).find(pathOf(kSecondFile)), std::string::npos);
+  EXPECT_FALSE(IsWindowEnabled(mainWindow)) << "modal, as after a double click";
+  closeInformationWindow(window);
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+TEST_F(RowMenuTest, CopyPathPutsTheFullPathOnTheClipboard) {
+  startAndScan();
+  setClipboardText(L"before");
+  chooseAndWaitForTheMenuToClose(rightClickForMenu(1), kCopyLetter);
+  const std::wstring path = (folder / kSecondFile).wstring();
+  std::optional<std::wstring> copied;
+  pollUntil(kDialogTimeout, [&] {
+    copied = clipboardText();
+    return copied == path;
+  });
+  EXPECT_EQ(copied, path);
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+TEST_F(RowMenuTest, HexEditStartsTheEditorOnTheRowAsTheButtonDoes) {
+  ASSERT_TRUE(CopyFileW(hexEditorStubPath().c_str(), (folder / L"hexed.exe").c_str(), FALSE));
+  startAndScan();
+  chooseAndWaitForTheMenuToClose(rightClickForMenu(1), kHexEditLetter);
+  EXPECT_EQ(waitForRecord(), "hexed.exe \"" + pathOf(kSecondFile) + "\"\n");
+  EXPECT_EQ(folder.readFile(kShowCodeFile), "1\n");
+  EXPECT_FALSE(pollUntil(kNothingOpens, [&] { return program->findDialog() != nullptr; }))
+      << "no notice when the editor starts";
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+TEST_F(RowMenuTest, HexEditWithoutTheEditorShowsWhereItWasLookedFor) {
+  startAndScan();
+  chooseAndWaitForTheMenuToClose(rightClickForMenu(0), kHexEditLetter);
+  const HWND box = program->waitForDialog();
+  EXPECT_EQ(windowText(box), kHexEditButtonText);
+  EXPECT_EQ(messageBoxText(box), hexEditorNotFoundText(toUtf8(folderOf(programPath())),
+                                                       toUtf8(folder.path().wstring())));
+  EXPECT_EQ(GetWindow(box, GW_OWNER), mainWindow);
+  EXPECT_FALSE(IsWindowEnabled(mainWindow)) << "the notice is modal to the main window";
+  confirmDialog(box);
+  program->waitForNoDialog();
+  EXPECT_TRUE(IsWindowEnabled(mainWindow));
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+// Explorer is started from the Windows folder by its full path, with the file selected; an
+// "explorer.exe" in the program's folder or the current folder (here the editor's stand-in,
+// which would leave a record) is never started instead.
+TEST_F(RowMenuTest, ShowInExplorerStartsTheSystemsExplorerWithTheFileSelected) {
+  folder.makeFolder(L"program");
+  const auto programCopy = folder / L"program\\grimlode.exe";
+  ASSERT_TRUE(CopyFileW(programPath().c_str(), programCopy.c_str(), FALSE));
+  for (const wchar_t* planted : {L"program\\explorer.exe", L"explorer.exe"}) {
+    ASSERT_TRUE(CopyFileW(hexEditorStubPath().c_str(), (folder / planted).c_str(), FALSE));
+  }
+  {
+    const ScopedVariable programOverride(L"GRIMLODE_EXE", programCopy.wstring());
+    startAndScan();
+  }
+  const ChildProcessesEnder explorers(program->processId(), L"explorer.exe\" /select,");
+  chooseAndWaitForTheMenuToClose(rightClickForMenu(1), kExplorerLetter);
+
+  const std::wstring expected = L"\"" + windowsFolder() + L"\\explorer.exe\" /select,\"" +
+                                (folder / kSecondFile).wstring() + L"\"";
+  std::vector<std::wstring> started;
+  pollUntil(kDialogTimeout, [&] {
+    started.clear();
+    for (const ChildProcess& child : childProcessesOf(program->processId())) {
+      // Wine may start its desktop process from the program as well.
+      if (_wcsicmp(child.exeName.c_str(), L"explorer.exe") == 0 &&
+          !child.commandLine.ends_with(L" /desktop"))
+        started.push_back(child.commandLine);
+    }
+    return !started.empty();
+  });
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(toUtf8(started[0]), toUtf8(expected));
+  EXPECT_EQ(folder.readFile(L"program\\hexed-commands.txt"), std::nullopt);
+  EXPECT_EQ(folder.readFile(kRecordFile), std::nullopt);
+  EXPECT_EQ(program->findDialog(), nullptr);
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+// Shift+F10 and the menu key open the menu for the current row, just below it.
+TEST_F(RowMenuTest, KeysOpenTheMenuBelowTheCurrentRow) {
+  startAndScan();
+  clickRow(controls.fileListBox, 1);
+  waitFor("the focus on the list", milliseconds{2000},
+          [&] { return focusedWindow(program->threadId()) == controls.fileListBox; });
+  RECT row{};
+  sendMessage(controls.fileListBox, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+  POINT below{row.left, row.bottom};
+  ClientToScreen(controls.fileListBox, &below);
+
+  pressKey(mainWindow, VK_F10, {VK_SHIFT});
+  HWND menu = program->waitForMenu();
+  const RECT place = outerRect(menu);
+  EXPECT_EQ(place.left, below.x);
+  EXPECT_EQ(place.top, below.y);
+  EXPECT_EQ(readShownMenu(*program, menu).size(), kItemTexts.size());
+  dismissMenu(menu);
+  program->waitForNoMenu();
+
+  setClipboardText(L"before");
+  pressKey(mainWindow, VK_APPS);
+  menu = program->waitForMenu();
+  chooseAndWaitForTheMenuToClose(menu, kCopyLetter);
+  std::optional<std::wstring> copied;
+  pollUntil(kDialogTimeout, [&] {
+    copied = clipboardText();
+    return copied == (folder / kSecondFile).wstring();
+  });
+  EXPECT_EQ(copied, (folder / kSecondFile).wstring());
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+// Closed from outside (the taskbar) while the menu is open: the program ends as usual.
+TEST_F(RowMenuTest, ClosingTheWindowWhileTheMenuIsOpenEndsTheProgram) {
+  startAndScan();
+  rightClickForMenu(0);
+  PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program->waitForExit(), 0u);
+  EXPECT_EQ(savedFile(), savedFolderFile(pathOf(L"tree")));
+}
+
+TEST_F(RowMenuTest, NoMenuOnAnEmptyList) {
+  startMainWindow();
+  rightClickAt(controls.fileListBox, {10, 10});
+  expectNoMenu();
+  // A left click gives the empty list the focus; the keys find no row either.
+  PostMessageW(controls.fileListBox, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  PostMessageW(controls.fileListBox, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  waitFor("the focus on the list", milliseconds{2000},
+          [&] { return focusedWindow(program->threadId()) == controls.fileListBox; });
+  pressKey(mainWindow, VK_F10, {VK_SHIFT});
+  pressKey(mainWindow, VK_APPS);
+  expectNoMenu();
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+TEST_F(RowMenuTest, NoMenuBelowTheLastRowNorWithoutACurrentRow) {
+  startAndScan();
+  RECT last{};
+  sendMessage(controls.fileListBox, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&last));
+  rightClickAt(controls.fileListBox, {last.left + 5, last.bottom + 5});
+  expectNoMenu();
+  EXPECT_EQ(listBoxCurrentRow(controls.fileListBox), -1) << "no row was selected";
+
+  clickRow(controls.fileListBox, 0);
+  selectRow(controls.fileListBox, -1);
+  pressKey(mainWindow, VK_F10, {VK_SHIFT});
+  expectNoMenu();
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+}  // namespace
+}  // namespace grimlode::gui_test

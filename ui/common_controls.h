@@ -1,0 +1,22 @@
+// The common controls library (the status bar's class, window subclassing), loaded on first use
+// from the system folder only. It is not one of the system's known DLLs: imported, or loaded by
+// its bare name, it would be looked for first in the program's folder, where a download folder
+// may hold a file of that name.
+#pragma once
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+namespace grimlode::ui {
+
+// InitCommonControlsEx: registers the classes of `classes`. False when the library is missing.
+bool initCommonControls(DWORD classes);
+
+// SetWindowSubclass, RemoveWindowSubclass and DefSubclassProc. Without the library nothing is
+// subclassed (the first two give FALSE).
+BOOL setWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data);
+BOOL removeWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id);
+LRESULT defSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace grimlode::ui
