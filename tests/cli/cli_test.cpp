@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "analysis/statistics_run.h"
 #include "platform/file_services.h"
-#include "tests/support/memory_files.h"
 #include "tests/support/ogf_builder.h"
+#include "tests/support/statistics_log.h"
 
 namespace grimlode {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::OgfBuilder;
+using testing::statisticsLog;
 
 struct CliRun {
   std::string out;
@@ -72,22 +72,9 @@ class CliTest : public ::testing::Test {
     ScanCallbacks callbacks;
     callbacks.found = [&](const std::string& path) { paths.push_back(path); };
     scanFolder(*makeSystemFolderLister(), root_.string(), callbacks);
-    const auto opener = makeSystemFileOpener();
-    testing::RecordedNotices notices;
-    TClassMultiElementEx_8B4FC04 statistics(*opener, notices);
-    TClassMultiElementEx_8B5C560 description(*opener, notices);
     std::string log;
-    const auto add = [&](const std::string& text) { log += text + "\r\n"; };
-    statistics.onEvent1 = add;
-    description.onEvent1 = add;
-    // The log as the statistics run writes it.
-    add(totalLine(paths.size()));
-    statistics.doEvent1();
-    for (const auto& path : paths) {
-      statistics.doEvent12(path);
-      if (fullLog) description.doEvent1(path);
-    }
-    statistics.doEvent11();
+    for (const std::string& entry : statisticsLog(*makeSystemFileOpener(), paths, fullLog).entries)
+      log += entry + "\r\n";
     return lf(log);
   }
   fs::path root_;
