@@ -30,9 +30,9 @@ struct CliRun {
   int status = -1;
 };
 
-CliRun runCli(const std::string& arguments) {
+// Runs a shell command and takes its standard output.
+CliRun runCommand(const std::string& command) {
   CliRun run;
-  const std::string command = std::string(GRIMLODE_CLI_PATH) + " " + arguments + " 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   char buffer[4096];
   std::size_t got;
@@ -40,6 +40,10 @@ CliRun runCli(const std::string& arguments) {
   const int status = ::pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+CliRun runCli(const std::string& arguments) {
+  return runCommand(std::string(GRIMLODE_CLI_PATH) + " " + arguments + " 2>/dev/null");
 }
 
 std::string lf(std::string text) {
@@ -158,6 +162,22 @@ TEST_F(CliTest, ExitStatusTellsUnreadInputAndUsageErrors) {
       {"--version", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(runCli(c.arguments).status, c.status) << c.arguments;
+}
+
+// A walk that fails (here: every listing throws) ends the scan at once, in every output form:
+// what was written so far, the reason on standard error, and the status 1. Nothing waits for
+// the failed walk, so the program ends well within the deadline that timeout gives it.
+TEST_F(CliTest, AWalkThatFailsEndsTheScanWithItsReasonAndTheStatusOne) {
+  for (const std::string form : {"", "--full-log ", "--json "}) {
+    const CliRun run = runCommand("timeout 60 " + std::string(GRIMLODE_FAILING_LISTER_CLI_PATH) +
+                                  " scan " + form + "'" + root_.string() + "' 2>&1");
+    EXPECT_EQ(run.status, 1) << form;
+    EXPECT_NE(run.out.find("grimlode-cli: the lister failed on " + root_.string() + "/\n"),
+              std::string::npos)
+        << form << run.out;
+    for (const char* total : {"Всего", "\"total\""})
+      EXPECT_EQ(run.out.find(total), std::string::npos) << form << "no total: " << run.out;
+  }
 }
 
 // A FIFO named like an OGF file is listed, counted as undefined and reported, and nothing
