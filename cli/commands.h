@@ -1,5 +1,7 @@
 // The three commands of grimlode-cli. Each returns the exit status: 0 when everything could be
-// read, 1 when some file or folder could not (the output is complete all the same).
+// read, 1 when some file or folder could not (the output is complete all the same). What a
+// command throws (a listing or a read that failed outright) ends it with its reason on standard
+// error and the status 1 as well, its output cut short.
 #pragma once
 
 #include <cstdint>

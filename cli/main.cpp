@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,6 +19,14 @@ namespace grimlode::cli {
 namespace {
 
 constexpr int kUsageError = 2;
+// A command that failed outright (a listing or a read threw): its output is cut short.
+constexpr int kFailed = 1;
+
+int failed(const char* why) {
+  std::fflush(stdout);  // what was written so far, then why it ends there
+  std::fprintf(stderr, "grimlode-cli: %s\n", why);
+  return kFailed;
+}
 
 int run(std::vector<std::string> args) {
   CLI::App app{"Lists, counts and describes OGF files (\"*.ogf\") as grimlode does.",
@@ -64,9 +74,15 @@ int run(std::vector<std::string> args) {
     const int status = app.exit(error);
     return status == 0 ? 0 : kUsageError;  // --help and --version succeed
   }
-  if (scanCommand->parsed()) return runScan(scan);
-  if (describeCommand->parsed()) return runDescribe(describePaths);
-  return runDump(dumpPath, dumpOffset);
+  try {
+    if (scanCommand->parsed()) return runScan(scan);
+    if (describeCommand->parsed()) return runDescribe(describePaths);
+    return runDump(dumpPath, dumpOffset);
+  } catch (const std::exception& error) {
+    return failed(error.what());
+  } catch (...) {
+    return failed("failed");
+  }
 }
 
 }  // namespace

@@ -55,33 +55,20 @@ class ScanServices {
         prefetch_(*system_, {.threads = threads, .waits = systemThreadWaitCounter()}),
         reporting_(twoOpensPerFile ? static_cast<FileOpener&>(cache_) : prefetch_, notices) {}
   ~ScanServices() {
+    progress.clear();
     prefetch_.finish();
     if (walker_.joinable()) walker_.join();
   }
 
+  // Whatever the walk throws ends the list of paths there, and the reading thread throws it
+  // when it comes to that end.
   void startWalk(const std::string& folder) {
     walker_ = std::thread([this, folder] {
-      ScanCallbacks callbacks;
-      // Paths go to the read-ahead a few at a time: fewer hand-overs between the threads. The
-      // batch's strings keep their room from batch to batch.
-      std::vector<std::string> batch(kPathBatch);
-      std::size_t inBatch = 0;
-      callbacks.found = [&](const std::string& path) {
-        batch[inBatch++] = path;
-        if (inBatch == kPathBatch) {
-          prefetch_.add(batch);
-          inBatch = 0;
-        }
-      };
-      callbacks.unreadableFolder = [this](const std::string& path) {
-        notices.folderUnreadable(path);
-      };
-      count_ = scanFolderAhead(*lister_, folder, callbacks,
-                               {.threads = threads_, .waits = systemThreadWaitCounter()})
-                   .value_or(0);
-      prefetch_.add(std::span(batch).first(inBatch));
-      walkDone_ = true;
-      prefetch_.finish();
+      try {
+        walk(folder);
+      } catch (...) {
+        prefetch_.finish(std::current_exception());
+      }
     });
   }
 
@@ -107,6 +94,30 @@ class ScanServices {
   ResultOutput out;
 
  private:
+  void walk(const std::string& folder) {
+    ScanCallbacks callbacks;
+    // Paths go to the read-ahead a few at a time: fewer hand-overs between the threads. The
+    // batch's strings keep their room from batch to batch.
+    std::vector<std::string> batch(kPathBatch);
+    std::size_t inBatch = 0;
+    callbacks.found = [&](const std::string& path) {
+      batch[inBatch++] = path;
+      if (inBatch == kPathBatch) {
+        prefetch_.add(batch);
+        inBatch = 0;
+      }
+    };
+    callbacks.unreadableFolder = [this](const std::string& path) {
+      notices.folderUnreadable(path);
+    };
+    count_ = scanFolderAhead(*lister_, folder, callbacks,
+                             {.threads = threads_, .waits = systemThreadWaitCounter()})
+                 .value_or(0);
+    prefetch_.add(std::span(batch).first(inBatch));
+    walkDone_ = true;
+    prefetch_.finish();
+  }
+
   bool waitFor(std::ptrdiff_t index, std::size_t classified) {
     while (true) {
       switch (prefetch_.waitForPath(index, std::chrono::milliseconds(100))) {

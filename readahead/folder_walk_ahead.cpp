@@ -13,36 +13,18 @@ FolderWalkAhead::FolderWalkAhead(FolderLister& lister, std::string folder, std::
       rootFolder_(std::move(folder)),
       // No listing thread at first: on a warm cache the walk lists as fast by itself, and a
       // thread beside it only takes a core from the reading.
-      workers_(PoolGrowth(options.threads, options.waits, 0), [this] { work(); }) {
-  std::lock_guard lock(mutex_);
-  workers_.start();
-}
+      pool_(PoolGrowth(options.threads, options.waits, 0),
+            [this](std::unique_lock<std::mutex>& lock) { listAhead(lock); }) {}
 
-unsigned FolderWalkAhead::threads() {
-  std::lock_guard lock(mutex_);
-  return workers_.started();
-}
+unsigned FolderWalkAhead::threads() { return pool_.threads(); }
 
-FolderWalkAhead::~FolderWalkAhead() {
-  {
-    // Set under the mutex: a worker between its predicate check and its wait cannot miss it.
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  workAvailable_.notify_all();
-  workers_.join();
-}
-
-std::unique_ptr<FolderWalkAhead::Listing> FolderWalkAhead::list(const std::string& folder,
-                                                                ThreadWaitCounter waits) const {
+std::unique_ptr<FolderWalkAhead::Listing> FolderWalkAhead::list(const std::string& folder) const {
   auto listing = std::make_unique<Listing>();
   listing->folder = folder;
-  const std::uint64_t waitsBefore = waits ? waits() : 0;
   try {
     const auto opened = lister_.open(folder);
     if (!opened) {
       listing->readable = false;
-      listing->waited = waits && waits() != waitsBefore;
       return listing;
     }
     FolderEntry entry;
@@ -65,43 +47,29 @@ std::unique_ptr<FolderWalkAhead::Listing> FolderWalkAhead::list(const std::strin
     // Kept for the walk, which throws it where the sequential walk would have.
     listing->failure = std::current_exception();
   }
-  listing->waited = waits && waits() != waitsBefore;
   return listing;
 }
 
-void FolderWalkAhead::work() {
-  std::unique_lock lock(mutex_);
-  while (!stopping_) {
+void FolderWalkAhead::listAhead(std::unique_lock<std::mutex>& lock) {
+  while (pool_.running()) {
     Target next = ahead_ < listingsAhead_ ? nextToList() : Target{};
     if (next.subFolder == nullptr) {
       const std::uint64_t seen = workVersion_;
-      ++idleWorkers_;
-      workAvailable_.wait(
-          lock, [&] { return stopping_ || (workVersion_ != seen && ahead_ < listingsAhead_); });
-      --idleWorkers_;
+      pool_.waitForWork(lock, [&] { return workVersion_ != seen && ahead_ < listingsAhead_; });
       continue;
     }
     next.subFolder->state = SubFolder::State::Taken;
     next.subFolder->listedAhead = true;
     ++ahead_;
-    const ThreadWaitCounter waits = workers_.counterForNextItem();
-    lock.unlock();
-    std::unique_ptr<Listing> listing = list(next.path, waits);
-    lock.lock();
-    if (waits && !stopping_) workers_.record(listing->waited);
+    std::unique_ptr<Listing> listing;
+    pool_.measured(lock, [&] { listing = list(next.path); });
     publish(*next.subFolder, std::move(listing));
   }
 }
 
 void FolderWalkAhead::moreWork(std::size_t folders) {
   ++workVersion_;
-  // As many sleepers as there are new folders to list: waking all of them for one folder costs
-  // each a search and a time slice. Workers that are awake search again after every listing.
-  if (folders >= idleWorkers_) {
-    if (idleWorkers_ > 0) workAvailable_.notify_all();
-  } else {
-    for (std::size_t i = 0; i < folders; ++i) workAvailable_.notify_one();
-  }
+  pool_.wake(folders);
 }
 
 FolderWalkAhead::Target FolderWalkAhead::nextToList() {
@@ -137,27 +105,25 @@ void FolderWalkAhead::publish(SubFolder& subFolder, std::unique_ptr<Listing> lis
   subFolder.listing = std::move(listing);
   subFolder.state = SubFolder::State::Listed;
   if (subFolders > 0) moreWork(subFolders);
-  if (walkWaitsFor_ == &subFolder) walkWakes_.notify_one();
+  if (walkWaitsFor_ == &subFolder) pool_.handOver();
 }
 
 FolderWalkAhead::Listing& FolderWalkAhead::enter(SubFolder& subFolder, const std::string& path,
                                                  std::unique_lock<std::mutex>& lock) {
+  pool_.rethrowFailure();
   if (subFolder.state == SubFolder::State::Pending) {
     // The pool has not come to it yet: the walk lists it itself rather than wait. Whether that
     // listing waited for the disk counts as the pool's own listings do.
     subFolder.state = SubFolder::State::Taken;
-    const ThreadWaitCounter waits = workers_.counterForNextItem();
-    lock.unlock();
-    std::unique_ptr<Listing> listing = list(path, waits);
-    lock.lock();
-    if (waits && !stopping_) workers_.record(listing->waited);
+    std::unique_ptr<Listing> listing;
+    pool_.measured(lock, [&] { listing = list(path); });
     subFolder.listing = std::move(listing);
     subFolder.state = SubFolder::State::Listed;
   } else if (subFolder.state == SubFolder::State::Taken) {
-    // A worker always publishes the folder it took, stopping or not, and only this thread
-    // stops the pool: the wait ends.
+    // A worker publishes the folder it took, stopping or not, and only this thread stops the
+    // pool; a worker that fails instead ends the wait with its failure.
     walkWaitsFor_ = &subFolder;
-    walkWakes_.wait(lock, [&] { return subFolder.state == SubFolder::State::Listed; });
+    pool_.waitForHandOver(lock, [&] { return subFolder.state == SubFolder::State::Listed; });
     walkWaitsFor_ = nullptr;
   }
   Listing& listing = *subFolder.listing;
@@ -176,7 +142,7 @@ FolderWalkAhead::Listing& FolderWalkAhead::enter(SubFolder& subFolder, const std
 bool FolderWalkAhead::next(Step& step) {
   if (!started_) {
     started_ = true;
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(pool_.mutex());
     const Listing& root = enter(root_, rootFolder_, lock);
     if (!root.readable) {
       step = {Step::Kind::UnreadableFolder, rootFolder_};
@@ -198,7 +164,7 @@ bool FolderWalkAhead::next(Step& step) {
         return true;
       }
       const std::string path = listing.folder + entry.name + lister_.separator();
-      std::unique_lock lock(mutex_);
+      std::unique_lock lock(pool_.mutex());
       frame.nextSubFolder = entry.subFolder + std::size_t{1};
       SubFolder& subFolder = frame.listing->subFolders[entry.subFolder];
       if (!enter(subFolder, path, lock).readable) {
@@ -210,7 +176,7 @@ bool FolderWalkAhead::next(Step& step) {
       continue;
     }
     std::unique_ptr<Listing> done;  // freed outside the mutex
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(pool_.mutex());
     done = std::move(frame.holder->listing);
     frames_.pop_back();
   }

@@ -9,13 +9,8 @@
 // being listed or wait listed for the walk, so memory stays bounded however wide or deep the
 // tree. A listing keeps only the entries the walk uses (sub-folders and matching files). Given a
 // wait counter, the pool starts with no thread and grows while listings wait for the device.
-//
-// Every wait is a std::condition_variable wait on the one mutex with a predicate that the stop
-// also satisfies; no stop tokens, semaphores or atomic waits (MinGW's libstdc++ 12 builds those
-// on an atomic wait fallback that can lose a wake-up).
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -27,8 +22,8 @@
 #include <vector>
 
 #include "core/folder_scan.h"
-#include "readahead/growing_threads.h"
 #include "readahead/pool_growth.h"
+#include "readahead/worker_pool.h"
 
 namespace grimlode {
 
@@ -46,9 +41,6 @@ class FolderWalkAhead {
   // with the lister's separator; lowerMask is in small letters.
   FolderWalkAhead(FolderLister& lister, std::string folder, std::string lowerMask,
                   WalkAheadOptions options = {});
-  ~FolderWalkAhead();
-  FolderWalkAhead(const FolderWalkAhead&) = delete;
-  FolderWalkAhead& operator=(const FolderWalkAhead&) = delete;
 
   struct Step {
     enum class Kind { Found, UnreadableFolder };
@@ -56,7 +48,8 @@ class FolderWalkAhead {
     std::string path;  // the found file, or the folder (with its separator) that cannot be listed
   };
   // The walk's next step in the sequential walk's order; false once the whole tree is walked.
-  // Only one thread may call it.
+  // Only one thread may call it. What the lister throws comes out here, where the sequential
+  // walk would have thrown it, and so does a failure of a listing thread; the walk is over then.
   bool next(Step& step);
   // Listing threads started so far.
   unsigned threads();
@@ -79,7 +72,6 @@ class FolderWalkAhead {
     std::string folder;  // ends with the separator
     bool readable = true;
     std::exception_ptr failure;  // thrown by the lister; rethrown on the walking thread
-    bool waited = false;         // the listing thread waited during the listing (when counted)
     std::vector<Entry> entries;
     std::vector<SubFolder> subFolders;
   };
@@ -96,9 +88,9 @@ class FolderWalkAhead {
     std::string path;
   };
 
-  // Lists a folder; with a counter, also tells whether the thread waited meanwhile.
-  std::unique_ptr<Listing> list(const std::string& folder, ThreadWaitCounter waits = nullptr) const;
-  void work();
+  std::unique_ptr<Listing> list(const std::string& folder) const;
+  // A listing thread: lists the next folder the walk will reach, one at a time, or waits for one.
+  void listAhead(std::unique_lock<std::mutex>& lock);
   // The first folder in the walk's order that nobody lists yet; none when there is none.
   Target nextToList();
   Target firstUnlisted(Listing& listing, std::size_t from);
@@ -112,21 +104,14 @@ class FolderWalkAhead {
   const std::string lowerMask_;
   const std::size_t listingsAhead_;
 
-  std::mutex mutex_;
-  std::condition_variable workAvailable_;  // the pool waits here
-  std::condition_variable walkWakes_;      // the walk waits here for a folder being listed
   SubFolder root_;
   std::string rootFolder_;
   std::vector<Frame> frames_;  // the walk's position, outermost folder first
   bool started_ = false;
   std::size_t ahead_ = 0;          // folders taken by the pool and not yet entered by the walk
   std::uint64_t workVersion_ = 0;  // changes whenever the pool may find more to list
-  std::size_t idleWorkers_ = 0;
   SubFolder* walkWaitsFor_ = nullptr;
-  bool stopping_ = false;  // set by the destructor: the pool leaves its loop
-  // Started under the mutex, and never once stopping_ is set; joined by the destructor
-  // before the rest is destroyed.
-  GrowingThreads workers_;
+  WorkerPool pool_;  // last: its threads are joined before the rest is destroyed
 };
 
 // scanFolder with the folders listed ahead by a FolderWalkAhead: the same results, callbacks

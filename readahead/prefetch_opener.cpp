@@ -25,24 +25,25 @@ PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
     : real_(real),
       prefixBytes_(options.prefixBytes),
       window_(std::max<std::size_t>(1, options.window)),
-      workers_(PoolGrowth(std::max(1u, options.threads), options.waits), [this] { work(); }) {
-  std::lock_guard lock(mutex_);
-  workers_.start();
+      pool_(PoolGrowth(std::max(1u, options.threads), options.waits),
+            [this](std::unique_lock<std::mutex>& lock) { readAhead(lock); }) {}
+
+unsigned PrefetchOpener::threads() const { return pool_.threads(); }
+
+OpenedFile PrefetchOpener::Read::serve() const {
+  if (failure) std::rethrow_exception(failure);
+  return opened.serve();
 }
 
-unsigned PrefetchOpener::threads() const {
-  std::lock_guard lock(mutex_);
-  return workers_.started();
-}
-
-PrefetchOpener::~PrefetchOpener() {
-  {
-    // Set under the mutex: a worker between its predicate check and its wait cannot miss it.
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+PrefetchOpener::Read PrefetchOpener::readFile(const std::string& path) {
+  Read result;
+  try {
+    result.opened = readPrefix(real_, path, prefixBytes_, real_);
+  } catch (...) {
+    // Kept for the reader, which throws it when it opens this file, as the real open would.
+    result.failure = std::current_exception();
   }
-  workAvailable_.notify_all();
-  workers_.join();
+  return result;
 }
 
 bool PrefetchOpener::claimable() const {
@@ -50,78 +51,74 @@ bool PrefetchOpener::claimable() const {
 }
 
 void PrefetchOpener::wakeWorkersIfWorthIt() {
-  if (idleWorkers_ == 0) return;
+  if (pool_.idleWorkers() == 0) return;
   const std::size_t readable =
       std::min(paths_.size(), served_ + window_.size()) - std::min(claimed_, paths_.size());
   if (readable < std::min(kWakeBatch, window_.size()) && !(finished_ && readable > 0)) return;
   // As many as have a batch to take: the others would only queue for the lock. Workers that
   // are awake take more after each batch, and the reader reads what nobody has taken.
-  const std::size_t wanted = (readable + kClaimBatch - 1) / kClaimBatch;
-  if (wanted >= idleWorkers_) {
-    workAvailable_.notify_all();
-  } else {
-    for (std::size_t i = 0; i < wanted; ++i) workAvailable_.notify_one();
-  }
+  pool_.wake((readable + kClaimBatch - 1) / kClaimBatch);
 }
 
 void PrefetchOpener::add(std::string_view path) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(pool_.mutex());
   paths_.add(path);
   wakeWorkersIfWorthIt();
-  if (readerWaiting_ && paths_.size() >= pathWanted_) readerWakes_.notify_one();
+  if (readerWaiting_ && paths_.size() >= pathWanted_) pathsAdded_.notify_one();
 }
 
 void PrefetchOpener::add(std::span<const std::string> paths) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(pool_.mutex());
   for (const std::string& path : paths) paths_.add(path);
   wakeWorkersIfWorthIt();
-  if (readerWaiting_ && paths_.size() >= pathWanted_) readerWakes_.notify_one();
+  if (readerWaiting_ && paths_.size() >= pathWanted_) pathsAdded_.notify_one();
 }
 
-void PrefetchOpener::finish() {
-  std::lock_guard lock(mutex_);
+void PrefetchOpener::finish(std::exception_ptr failure) {
+  std::lock_guard lock(pool_.mutex());
   finished_ = true;
-  workAvailable_.notify_all();
-  readerWakes_.notify_one();
+  if (failure) listFailure_ = std::move(failure);
+  pool_.wakeAll();
+  pathsAdded_.notify_one();
 }
 
 PrefetchOpener::Wait PrefetchOpener::waitForPath(std::ptrdiff_t index,
                                                  std::chrono::milliseconds timeout) {
   if (index >= 0 && taken_.holds(static_cast<std::size_t>(index))) return Wait::Ready;
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(pool_.mutex());
   const auto has = [&] { return index >= 0 && static_cast<std::size_t>(index) < paths_.size(); };
   if (!has() && !finished_) {
     // Waits for a batch of paths beyond the one asked for, not for each single path.
     pathWanted_ = index < 0 ? static_cast<std::size_t>(-1)
                             : static_cast<std::size_t>(index) + 1 + kReaderWakeBatch;
     readerWaiting_ = true;
-    readerWakes_.wait_for(lock, timeout, [&] { return paths_.size() >= pathWanted_ || finished_; });
+    pathsAdded_.wait_for(lock, timeout, [&] { return paths_.size() >= pathWanted_ || finished_; });
     readerWaiting_ = false;
   }
   if (has()) return Wait::Ready;
-  return finished_ ? Wait::End : Wait::Pending;
+  if (!finished_) return Wait::Pending;
+  if (listFailure_) std::rethrow_exception(listFailure_);
+  return Wait::End;
 }
 
 std::size_t PrefetchOpener::size() const {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(pool_.mutex());
   return paths_.size();
 }
 
 std::string PrefetchOpener::path(std::size_t index) const {
   if (taken_.holds(index)) return std::string(taken_.path(index));
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(pool_.mutex());
   return std::string(paths_[index]);
 }
 
-void PrefetchOpener::work() {
+void PrefetchOpener::readAhead(std::unique_lock<std::mutex>& lock) {
+  // Kept from claim to claim with their room.
   std::vector<std::string> paths;
-  std::vector<PrefetchedOpen> results;
-  std::unique_lock lock(mutex_);
-  while (!stopping_) {
+  std::vector<Read> results;
+  while (pool_.running()) {
     if (!claimable()) {
-      ++idleWorkers_;
-      workAvailable_.wait(lock, [this] { return stopping_ || claimable(); });
-      --idleWorkers_;
+      pool_.waitForWork(lock, [this] { return claimable(); });
       continue;
     }
     // A few files per claim: fewer turns of the lock.
@@ -129,24 +126,19 @@ void PrefetchOpener::work() {
     const std::size_t last =
         std::min({first + kClaimBatch, paths_.size(), served_ + window_.size()});
     claimed_ = last;
-    const ThreadWaitCounter waits = workers_.counterForNextItem();
     paths.resize(last - first);
     for (std::size_t index = first; index < last; ++index) paths[index - first] = paths_[index];
-    lock.unlock();
-    results.clear();
-    const std::uint64_t waitsBefore = waits ? waits() : 0;
-    for (const std::string& path : paths)
-      results.push_back(readPrefix(real_, path, prefixBytes_, real_));
-    const bool waited = waits && waits() != waitsBefore;
-    lock.lock();
-    if (waits && !stopping_) workers_.record(waited);
+    pool_.measured(lock, [&] {
+      results.clear();
+      for (const std::string& path : paths) results.push_back(readFile(path));
+    });
     // The slots stay reserved for these indexes until they have been served.
     for (std::size_t index = first; index < last; ++index) {
       Slot& slot = slotOf(index);
       slot.result = std::move(results[index - first]);
       slot.ready = true;
     }
-    if (readerWaiting_ && first <= served_ && served_ < last) readerWakes_.notify_one();
+    if (readerWaiting_ && first <= served_ && served_ < last) pool_.handOver();
   }
 }
 
@@ -171,11 +163,12 @@ void PrefetchOpener::take() {
 OpenedFile PrefetchOpener::open(const std::string& path) {
   if (taken_.holds(taken_.first)) {
     if (taken_.path(taken_.first) != path) return real_.open(path);
-    const PrefetchedOpen result = std::move(taken_.results[taken_.next++]);
+    const Read result = std::move(taken_.results[taken_.next++]);
     ++taken_.first;
     return result.serve();
   }
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(pool_.mutex());
+  pool_.rethrowFailure();
   // The files served since the last take free their places in the window.
   served_ = taken_.first;
   if (served_ >= paths_.size() || paths_[served_] != path) {
@@ -191,26 +184,21 @@ OpenedFile PrefetchOpener::open(const std::string& path) {
     const std::string next(paths_[index]);
     // The reader's own reads tell as well as the workers' whether the disk keeps reads waiting:
     // a fast reader reads most files itself while the workers wait on theirs.
-    const ThreadWaitCounter waits = workers_.counterForNextItem();
-    lock.unlock();
-    const std::uint64_t waitsBefore = waits ? waits() : 0;
-    PrefetchedOpen result = readPrefix(real_, next, prefixBytes_, real_);
-    const bool waited = waits && waits() != waitsBefore;
-    lock.lock();
-    if (waits && !stopping_) workers_.record(waited);
+    Read result;
+    pool_.measured(lock, [&] { result = readFile(next); });
     Slot& taken = slotOf(index);
     taken.result = std::move(result);
     taken.ready = true;
   }
   if (!slot.ready) {
     readerWaiting_ = true;
-    readerWakes_.wait(lock, [&] { return slot.ready; });
+    pool_.waitForHandOver(lock, [&] { return slot.ready; });
     readerWaiting_ = false;
   }
   take();
   wakeWorkersIfWorthIt();
   lock.unlock();
-  const PrefetchedOpen result = std::move(taken_.results[taken_.next++]);
+  const Read result = std::move(taken_.results[taken_.next++]);
   ++taken_.first;
   return result.serve();
 }

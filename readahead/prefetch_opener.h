@@ -7,15 +7,12 @@
 // files that are ready in one hand-over and serves them without the lock, and it reads a file
 // itself rather than wait for a worker to pick it up, so hand-overs cost little even on a busy
 // machine.
-//
-// Every wait is a std::condition_variable wait on the one mutex with a predicate that the stop
-// also satisfies. No stop tokens, semaphores or atomic waits: in MinGW's libstdc++ 12 those rest
-// on an atomic wait/notify fallback that can lose a wake-up, which hung the workers at shutdown.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <mutex>
 #include <span>
 #include <string>
@@ -24,9 +21,9 @@
 
 #include "core/file_access.h"
 #include "core/prefixed_file.h"
-#include "readahead/growing_threads.h"
 #include "readahead/path_list.h"
 #include "readahead/pool_growth.h"
+#include "readahead/worker_pool.h"
 
 namespace grimlode {
 
@@ -43,16 +40,14 @@ class PrefetchOpener : public FileOpener {
  public:
   // real must allow open() from several threads at once and outlive this object.
   explicit PrefetchOpener(FileOpener& real, PrefetchOptions options = {});
-  ~PrefetchOpener() override;
-  PrefetchOpener(const PrefetchOpener&) = delete;
-  PrefetchOpener& operator=(const PrefetchOpener&) = delete;
 
   // Appends a path to the list; may be called from another thread while files are served.
   void add(std::string_view path);
   // The same for several paths at once: one hand-over for the lot.
   void add(std::span<const std::string> paths);
-  // Says that the list is complete.
-  void finish();
+  // Says that the list is complete. With a failure, the list ends where its maker failed:
+  // waitForPath throws the failure where it would have said End, also after a later finish().
+  void finish(std::exception_ptr failure = nullptr);
   std::size_t size() const;
   // path, waitForPath and open are called by one reader thread.
   std::string path(std::size_t index) const;
@@ -65,19 +60,27 @@ class PrefetchOpener : public FileOpener {
   Wait waitForPath(std::ptrdiff_t index, std::chrono::milliseconds timeout);
 
   // The next path of the list is served from its read-ahead (waiting for it if need be), with
-  // the outcome the real open had. Any other path is opened by the real opener.
+  // the outcome the real open had, or what the real open threw. Any other path is opened by the
+  // real opener. A failure of a reading thread comes out here too.
   OpenedFile open(const std::string& path) override;
 
  private:
+  // A file read ahead: the real open's outcome and prefix, or what it threw.
+  struct Read {
+    PrefetchedOpen opened;
+    std::exception_ptr failure;
+
+    OpenedFile serve() const;
+  };
   struct Slot {
     bool ready = false;
-    PrefetchedOpen result;
+    Read result;
   };
   // Files the reader has taken from the window with their paths; only the reader touches it.
   struct Taken {
     std::size_t first = 0;  // list index of the first file still held
     std::size_t next = 0;   // its place in results
-    std::vector<PrefetchedOpen> results;
+    std::vector<Read> results;
     std::string pathBytes;
     std::vector<std::size_t> pathEnds;  // end of each path in pathBytes
 
@@ -86,7 +89,9 @@ class PrefetchOpener : public FileOpener {
     std::string_view path(std::size_t index) const;
   };
 
-  void work();
+  Read readFile(const std::string& path);
+  // A reading thread: reads the next few files nobody has taken at a time, or waits for some.
+  void readAhead(std::unique_lock<std::mutex>& lock);
   bool claimable() const;
   void wakeWorkersIfWorthIt();
   // Moves the reader's file and the ready ones after it to taken_; the lock is held.
@@ -95,22 +100,17 @@ class PrefetchOpener : public FileOpener {
 
   FileOpener& real_;
   const std::size_t prefixBytes_;
-  mutable std::mutex mutex_;
-  std::condition_variable workAvailable_;  // workers wait here
-  std::condition_variable readerWakes_;    // the reader waits here for a file or a path
+  std::condition_variable pathsAdded_;  // the reader waits here for a path; for a file, in pool_
   PathList paths_;
   std::vector<Slot> window_;  // results of the paths served_ .. served_ + window - 1
   std::size_t served_ = 0;    // paths served as the workers know it: taken_ still counts
   std::size_t claimed_ = 0;   // paths taken by a worker or by the reader
-  std::size_t idleWorkers_ = 0;
   bool readerWaiting_ = false;
-  std::size_t pathWanted_ = 0;  // the list size the reader waits for
-  bool finished_ = false;       // no more paths will be added
-  bool stopping_ = false;       // set by the destructor: workers leave their loop
-  // Started under the mutex, and never once stopping_ is set; joined by the destructor
-  // before the rest is destroyed.
-  GrowingThreads workers_;
+  std::size_t pathWanted_ = 0;      // the list size the reader waits for
+  bool finished_ = false;           // no more paths will be added
+  std::exception_ptr listFailure_;  // why the list ended, when its maker failed
   Taken taken_;
+  WorkerPool pool_;  // last: its threads are joined before the rest is destroyed
 };
 
 }  // namespace grimlode

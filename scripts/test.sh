@@ -129,8 +129,9 @@ if configure_and_build clang; then
   run_ctest clang "$GRIMLODE_BUILD_ROOT/clang" -j "$jobs"
 fi
 
-# ThreadSanitizer over the threaded code: the stress tests (the read-ahead tests repeated, the
-# command line's threaded scan run again and again) in a native build of their own.
+# ThreadSanitizer over the threaded code: the stress tests (the read-ahead and scan-session test
+# programs repeated, the command line's threaded scan run again and again) in a native build of
+# their own.
 if configure_and_build tsan; then
   TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}" \
     run_ctest tsan "$GRIMLODE_BUILD_ROOT/tsan" -L stress

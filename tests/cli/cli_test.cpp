@@ -14,25 +14,25 @@
 #include <string>
 #include <vector>
 
-#include "analysis/statistics_run.h"
 #include "platform/file_services.h"
-#include "tests/support/memory_files.h"
 #include "tests/support/ogf_builder.h"
+#include "tests/support/statistics_log.h"
 
 namespace grimlode {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::OgfBuilder;
+using testing::statisticsLog;
 
 struct CliRun {
   std::string out;
   int status = -1;
 };
 
-CliRun runCli(const std::string& arguments) {
+// Runs a shell command and takes its standard output.
+CliRun runCommand(const std::string& command) {
   CliRun run;
-  const std::string command = std::string(GRIMLODE_CLI_PATH) + " " + arguments + " 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   char buffer[4096];
   std::size_t got;
@@ -40,6 +40,10 @@ CliRun runCli(const std::string& arguments) {
   const int status = ::pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+CliRun runCli(const std::string& arguments) {
+  return runCommand(std::string(GRIMLODE_CLI_PATH) + " " + arguments + " 2>/dev/null");
 }
 
 std::string lf(std::string text) {
@@ -72,22 +76,9 @@ class CliTest : public ::testing::Test {
     ScanCallbacks callbacks;
     callbacks.found = [&](const std::string& path) { paths.push_back(path); };
     scanFolder(*makeSystemFolderLister(), root_.string(), callbacks);
-    const auto opener = makeSystemFileOpener();
-    testing::RecordedNotices notices;
-    TClassMultiElementEx_8B4FC04 statistics(*opener, notices);
-    TClassMultiElementEx_8B5C560 description(*opener, notices);
     std::string log;
-    const auto add = [&](const std::string& text) { log += text + "\r\n"; };
-    statistics.onEvent1 = add;
-    description.onEvent1 = add;
-    // The log as the statistics run writes it.
-    add(totalLine(paths.size()));
-    statistics.doEvent1();
-    for (const auto& path : paths) {
-      statistics.doEvent12(path);
-      if (fullLog) description.doEvent1(path);
-    }
-    statistics.doEvent11();
+    for (const std::string& entry : statisticsLog(*makeSystemFileOpener(), paths, fullLog).entries)
+      log += entry + "\r\n";
     return lf(log);
   }
   fs::path root_;
@@ -171,6 +162,22 @@ TEST_F(CliTest, ExitStatusTellsUnreadInputAndUsageErrors) {
       {"--version", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(runCli(c.arguments).status, c.status) << c.arguments;
+}
+
+// A walk that fails (here: every listing throws) ends the scan at once, in every output form:
+// what was written so far, the reason on standard error, and the status 1. Nothing waits for
+// the failed walk, so the program ends well within the deadline that timeout gives it.
+TEST_F(CliTest, AWalkThatFailsEndsTheScanWithItsReasonAndTheStatusOne) {
+  for (const std::string form : {"", "--full-log ", "--json "}) {
+    const CliRun run = runCommand("timeout 60 " + std::string(GRIMLODE_FAILING_LISTER_CLI_PATH) +
+                                  " scan " + form + "'" + root_.string() + "' 2>&1");
+    EXPECT_EQ(run.status, 1) << form;
+    EXPECT_NE(run.out.find("grimlode-cli: the lister failed on " + root_.string() + "/\n"),
+              std::string::npos)
+        << form << run.out;
+    for (const char* total : {"Всего", "\"total\""})
+      EXPECT_EQ(run.out.find(total), std::string::npos) << form << "no total: " << run.out;
+  }
 }
 
 // A FIFO named like an OGF file is listed, counted as undefined and reported, and nothing

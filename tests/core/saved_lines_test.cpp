@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/cp1251.h"
 
 namespace grimlode {
@@ -14,6 +16,9 @@ struct SplitCase {
   std::string bytes;
   Lines lines;
 };
+
+// How GoogleTest shows a case: by its name, not its bytes.
+void PrintTo(const SplitCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 class SplitSavedLines : public ::testing::TestWithParam<SplitCase> {};
 

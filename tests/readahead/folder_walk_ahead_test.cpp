@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -16,58 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/memory_folders.h"
+
 namespace grimlode {
 namespace {
 
-// A folder tree in memory that may be listed from several threads at once. Folders that are
-// not in the map cannot be listed.
-class TreeLister : public FolderLister {
- public:
-  std::map<std::string, std::vector<FolderEntry>> folders;
-  std::string throwingFolder;  // opening it throws
-
-  std::unique_ptr<FolderListing> open(const std::string& folder) override {
-    {
-      std::lock_guard lock(mutex_);
-      ++opens_[folder];
-    }
-    if (folder == throwingFolder) throw std::runtime_error("lister failed on " + folder);
-    const auto it = folders.find(folder);
-    if (it == folders.end()) return nullptr;
-    struct Listing : FolderListing {
-      const std::vector<FolderEntry>* entries;
-      std::size_t next_ = 0;
-      bool next(FolderEntry& entry) override {
-        if (next_ >= entries->size()) return false;
-        entry = (*entries)[next_++];
-        return true;
-      }
-    };
-    auto listing = std::make_unique<Listing>();
-    listing->entries = &it->second;
-    return listing;
-  }
-  char separator() const override { return '\\'; }
-
-  std::map<std::string, int> opens() {
-    std::lock_guard lock(mutex_);
-    return opens_;
-  }
-  std::size_t openCount() {
-    std::lock_guard lock(mutex_);
-    std::size_t total = 0;
-    for (const auto& [folder, count] : opens_) total += count;
-    return total;
-  }
-  void forgetOpens() {
-    std::lock_guard lock(mutex_);
-    opens_.clear();
-  }
-
- private:
-  std::mutex mutex_;
-  std::map<std::string, int> opens_;
-};
+using TreeLister = testing::MemoryFolders;
 
 struct Shape {
   const char* name;
@@ -189,15 +144,90 @@ TEST(FolderWalkAheadTest, AListerFailureReachesTheCallerAtTheFolderAndThePoolEnd
   }
 }
 
+// Stands in for a slow device: the pool's listings are held until released, and counted, so that
+// a test sees the pool busy with all it may list; the walking thread's own listings pass.
+class HoldingLister : public FolderLister {
+ public:
+  explicit HoldingLister(FolderLister& inner)
+      : inner_(inner), walkingThread_(std::this_thread::get_id()) {}
+  std::unique_ptr<FolderListing> open(const std::string& folder) override {
+    std::unique_lock lock(mutex_);
+    ++inside_;
+    if (std::this_thread::get_id() != walkingThread_) {
+      ++held_;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return released_; });
+      --held_;
+    }
+    lock.unlock();
+    auto listing = inner_.open(folder);
+    lock.lock();
+    --inside_;
+    return listing;
+  }
+  char separator() const override { return inner_.separator(); }
+
+  void waitUntilHeld(int listings) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return held_ == listings; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  int inside() {
+    std::lock_guard lock(mutex_);
+    return inside_;
+  }
+
+ private:
+  FolderLister& inner_;
+  const std::thread::id walkingThread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int inside_ = 0;  // listings under way
+  int held_ = 0;
+  bool released_ = false;
+};
+
+// A walk left before its end (an exception in a callback, say) stops its pool: the listings in
+// flight end, and every thread is joined before the walk is gone. The pool is caught at its
+// busiest: its three threads each hold one of the three folders it may list ahead.
 TEST(FolderWalkAheadTest, AWalkLeftBeforeItsEndStopsThePool) {
-  TreeLister lister;
-  std::mt19937 random(11);
-  grow(lister, random, "r\\", 0, {"bushy", 3, 6, 3});
-  for (int steps : {0, 10}) {
-    FolderWalkAhead walk(lister, "r\\", "*.ogf", {.threads = 3, .listingsAhead = 8});
+  TreeLister tree;
+  std::vector<FolderEntry>& root = tree.folders["r\\"];
+  for (int i = 0; i < 10; ++i) root.push_back({"f" + std::to_string(i) + ".ogf", false, false});
+  for (int i = 0; i < 6; ++i) {
+    root.push_back({"d" + std::to_string(i), true, false});
+    tree.folders["r\\d" + std::to_string(i) + "\\"] = {{"x.ogf", false, false}};
+  }
+  const struct {
+    int steps;
+    int held;    // listings of the pool held when the walk is left
+    int listed;  // listings in all
+  } cases[] = {
+      {0, 0, 0},  // before its first step: the pool has nothing to list yet
+      {5, 3, 4},  // among the top folder's files: the walk listed it, the pool three sub-folders
+  };
+  for (const auto& c : cases) {
+    tree.forgetOpens();
+    HoldingLister lister(tree);
+    auto walk = std::make_unique<FolderWalkAhead>(
+        lister, "r\\", "*.ogf", WalkAheadOptions{.threads = 3, .listingsAhead = 3});
     FolderWalkAhead::Step step;
-    while (steps-- > 0 && walk.next(step)) continue;
-  }  // each walk's destructor joins its pool while folders are being listed
+    for (int i = 0; i < c.steps; ++i) ASSERT_TRUE(walk->next(step));
+    lister.waitUntilHeld(c.held);
+    // The walk's end waits for the listings in flight, which end once released.
+    std::thread leave([&] { walk.reset(); });
+    lister.release();
+    leave.join();
+    EXPECT_EQ(lister.inside(), 0) << c.steps << " steps";
+    // No more: the walk entered none of the folders listed ahead, so none was free for more.
+    int listed = 0;
+    for (const auto& [folder, count] : tree.opens()) listed += count;
+    EXPECT_EQ(listed, c.listed) << c.steps << " steps";
+  }
 }
 
 // Stands in for a device: every listing "waits" when told to, as the system's count of the
@@ -244,36 +274,89 @@ TEST(FolderWalkAheadTest, StartsNoThreadAndGrowsToItsLimitOnlyWhileListingsWait)
   }
 }
 
-// Sleeps to let the pool run ahead, and checks a bound: not in the repeated stress runs.
-TEST(FolderWalkAheadBound, ListsNoMoreFoldersAheadThanItsBound) {
-  TreeLister lister;
-  std::vector<FolderEntry>& root = lister.folders["r\\"];
-  for (int i = 0; i < 50; ++i) {
-    const std::string name = "d" + std::to_string(i);
-    root.push_back({name, true, false});
-    lister.folders["r\\" + name + "\\"] = {{"x.ogf", false, false}, {"inner", true, false}};
-    lister.folders["r\\" + name + "\\inner\\"] = {{"y.ogf", false, false}};
+// Stands in for the device and checks, at every listing by the pool, that the pool has no more
+// than `bound` folders listed ahead that the walk has not entered. The test tells it how many
+// folders the walk has entered, in the walk's order, before each step: during the step this may
+// count more than the walk has entered yet, which can only make the check milder.
+class BoundWatch : public FolderLister {
+ public:
+  BoundWatch(FolderLister& inner, std::map<std::string, int> order, std::size_t bound)
+      : inner_(inner),
+        order_(std::move(order)),
+        bound_(bound),
+        walkingThread_(std::this_thread::get_id()) {}
+  std::unique_ptr<FolderListing> open(const std::string& folder) override {
+    if (std::this_thread::get_id() != walkingThread_) {
+      std::lock_guard lock(mutex_);
+      listedAhead_.push_back(order_.at(folder));
+      if (ahead() > bound_) overruns_.push_back(folder + " at " + std::to_string(entered_));
+      changed_.notify_all();
+    }
+    return inner_.open(folder);
   }
-  // Waits until the lister has opened `expected` folders, then a little longer for any beyond.
-  const auto settledOpens = [&](std::size_t expected) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (lister.openCount() < expected && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return lister.openCount();
-  };
+  char separator() const override { return inner_.separator(); }
+
+  void walkEnters(int folders) {
+    std::lock_guard lock(mutex_);
+    entered_ = folders;
+  }
+  // Waits until the pool has as many folders listed ahead as it may.
+  void waitUntilAhead(std::size_t folders) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return ahead() >= folders; });
+  }
+  std::vector<std::string> overruns() {
+    std::lock_guard lock(mutex_);
+    return overruns_;
+  }
+
+ private:
+  std::size_t ahead() const {
+    return std::count_if(listedAhead_.begin(), listedAhead_.end(),
+                         [&](int place) { return place >= entered_; });
+  }
+
+  FolderLister& inner_;
+  const std::map<std::string, int> order_;  // each folder's place in the walk's order
+  const std::size_t bound_;
+  const std::thread::id walkingThread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int entered_ = 0;
+  std::vector<int> listedAhead_;  // the places of the folders the pool listed
+  std::vector<std::string> overruns_;
+};
+
+// After every step the test waits until the pool has listed all it may, so the watch sees the
+// pool at its bound however the threads are scheduled.
+TEST(FolderWalkAheadBound, ListsNoMoreFoldersAheadThanItsBound) {
+  constexpr int kFolders = 25;
+  TreeLister tree;
+  std::map<std::string, int> order = {{"r\\", 0}};
+  std::vector<FolderEntry>& root = tree.folders["r\\"];
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string folder = "r\\d" + std::to_string(i) + "\\";
+    root.push_back({"d" + std::to_string(i), true, false});
+    tree.folders[folder] = {{"x.ogf", false, false}, {"inner", true, false}};
+    tree.folders[folder + "inner\\"] = {{"y.ogf", false, false}};
+    order[folder] = 1 + 2 * i;
+    order[folder + "inner\\"] = 2 + 2 * i;
+  }
+  const int allFolders = 1 + 2 * kFolders;
   for (std::size_t bound : {1u, 4u, 16u}) {
-    lister.forgetOpens();
+    BoundWatch lister(tree, order, bound);
     FolderWalkAhead walk(lister, "r\\", "*.ogf", {.threads = 4, .listingsAhead = bound});
     FolderWalkAhead::Step step;
-    // The walk stands in r\d0\ (two folders entered); the pool may list `bound` more.
-    ASSERT_TRUE(walk.next(step));
-    EXPECT_EQ(step.path, "r\\d0\\x.ogf");
-    EXPECT_EQ(settledOpens(2 + bound), 2 + bound) << "bound " << bound;
-    // Ten steps on, the walk has entered d0\inner to d4\inner and d5: twelve folders.
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(walk.next(step));
-    EXPECT_EQ(step.path, "r\\d5\\x.ogf");
-    EXPECT_EQ(settledOpens(12 + bound), 12 + bound) << "bound " << bound;
+    // Step 2i finds d<i>\x.ogf, with d<i> entered; step 2i + 1 finds d<i>\inner\y.ogf.
+    for (int i = 0; i < 2 * kFolders; ++i) {
+      const int entered = 2 + i;
+      lister.walkEnters(entered);
+      ASSERT_TRUE(walk.next(step));
+      EXPECT_EQ(step.path, "r\\d" + std::to_string(i / 2) + (i % 2 ? "\\inner\\y.ogf" : "\\x.ogf"));
+      lister.waitUntilAhead(std::min<std::size_t>(bound, allFolders - entered));
+    }
+    EXPECT_FALSE(walk.next(step));
+    EXPECT_EQ(lister.overruns(), std::vector<std::string>{}) << "bound " << bound;
   }
 }
 

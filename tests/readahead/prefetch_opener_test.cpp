@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "analysis/description_block.h"
+#include "readahead/folder_walk_ahead.h"
 #include "tests/support/counting_opener.h"
 #include "tests/support/memory_files.h"
+#include "tests/support/memory_folders.h"
 #include "tests/support/ogf_builder.h"
 
 namespace grimlode {
@@ -60,19 +65,77 @@ TEST(PrefetchOpenerTest, DescribesEveryFileAsTheRealOpenerDoesWithOneReadAheadOp
   EXPECT_EQ(counted.opensOf("c.ogf"), 2);
 }
 
-TEST(PrefetchOpenerTest, ReadsNoFurtherAheadThanItsWindow) {
-  MemoryFiles files;
-  CountingOpener counted(files);
-  PrefetchOpener prefetch(counted, {.threads = 2, .window = 3});
-  for (int i = 0; i < 50; ++i) prefetch.add("f" + std::to_string(i));
-  for (int served = 0; served < 50; ++served) {
-    if (served % 10 == 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      EXPECT_LE(counted.total(), served + 3) << "after " << served << " served";
-    }
-    prefetch.open("f" + std::to_string(served));
+// Stands in for the disk, for files named "f<index>", and checks at every read that no file is
+// read before the one `window` places earlier has been served. The test counts a file served
+// once open() has returned it.
+class WindowWatch : public FileOpener {
+ public:
+  WindowWatch(FileOpener& files, std::size_t window) : files_(files), window_(window) {}
+  OpenedFile open(const std::string& path) override {
+    std::lock_guard lock(mutex_);
+    const std::size_t index = std::stoul(path.substr(1));
+    if (index >= served_ + window_)
+      overruns_.push_back(path + " with " + std::to_string(served_) + " served");
+    ++reads_;
+    changed_.notify_all();
+    return files_.open(path);
   }
-  EXPECT_EQ(counted.total(), 50);
+  void served() {
+    std::lock_guard lock(mutex_);
+    ++served_;
+  }
+  void waitForReads(std::size_t reads) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return reads_ >= reads; });
+  }
+  std::vector<std::string> overruns() {
+    std::lock_guard lock(mutex_);
+    return overruns_;
+  }
+
+ private:
+  FileOpener& files_;
+  const std::size_t window_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t served_ = 0;
+  std::size_t reads_ = 0;
+  std::vector<std::string> overruns_;
+};
+
+MemoryFiles numberedFiles(int count) {
+  MemoryFiles files;
+  for (int i = 0; i < count; ++i) files.add("f" + std::to_string(i), std::to_string(i));
+  return files;
+}
+
+// Gives the read-ahead the complete list of the numbered files (so no wake-up waits for more
+// paths), waits until its threads have read `readAhead` of them, then serves them all in order
+// and checks their bytes.
+void readAheadThenServe(PrefetchOpener& prefetch, WindowWatch& watch, int files,
+                        std::size_t readAhead) {
+  for (int i = 0; i < files; ++i) prefetch.add("f" + std::to_string(i));
+  prefetch.finish();
+  watch.waitForReads(readAhead);
+  for (int i = 0; i < files; ++i) {
+    OpenedFile opened = prefetch.open("f" + std::to_string(i));
+    ASSERT_EQ(opened.outcome, OpenOutcome::Opened);
+    EXPECT_EQ(opened.source->size(), std::to_string(i).size());
+    watch.served();
+  }
+}
+
+// Before anything is served, the test waits until the pool has read its whole window: the watch
+// sees the pool at its bound, and sees any read beyond it, however the threads are scheduled.
+TEST(PrefetchOpenerTest, ReadsNoFurtherAheadThanItsWindow) {
+  constexpr int kFiles = 50;
+  MemoryFiles files = numberedFiles(kFiles);
+  for (std::size_t window : {1u, 3u, 20u}) {
+    WindowWatch watch(files, window);
+    PrefetchOpener prefetch(watch, {.threads = 2, .window = window});
+    readAheadThenServe(prefetch, watch, kFiles, window);
+    EXPECT_EQ(watch.overruns(), std::vector<std::string>{}) << "window " << window;
+  }
 }
 
 TEST(PrefetchOpenerTest, PathsOutOfListOrderGoToTheRealOpener) {
@@ -133,26 +196,97 @@ class WaitingOpener : public FileOpener {
 };
 
 TEST(PrefetchOpenerTest, StartsOneThreadAndGrowsToItsLimitOnlyWhileReadsWait) {
-  MemoryFiles files;
   constexpr int kFiles = 128;
-  for (int i = 0; i < kFiles; ++i) files.add("f" + std::to_string(i), std::to_string(i));
+  MemoryFiles files = numberedFiles(kFiles);
   for (bool waits : {false, true}) {
     CountingOpener counted(files);
-    WaitingOpener device(counted, waits);
+    WindowWatch watch(counted, kFiles);
+    WaitingOpener device(watch, waits);
     PrefetchOpener prefetch(device, {.threads = 4, .window = kFiles, .waits = &countedWaits});
     EXPECT_EQ(prefetch.threads(), 1u);
-    for (int i = 0; i < kFiles; ++i) prefetch.add("f" + std::to_string(i));
-    // The whole list fits the window: the pool reads it all before anything is served.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (counted.total() < kFiles && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The whole list fits the window: the pool reads it all before anything is served. Each
+    // read is recorded before it is handed over, so the count is final once all are served.
+    readAheadThenServe(prefetch, watch, kFiles, kFiles);
     EXPECT_EQ(prefetch.threads(), waits ? 4u : 1u) << (waits ? "waiting" : "cached") << " reads";
-    for (int i = 0; i < kFiles; ++i) {
-      OpenedFile opened = prefetch.open("f" + std::to_string(i));
-      ASSERT_EQ(opened.outcome, OpenOutcome::Opened);
-      EXPECT_EQ(opened.source->size(), std::to_string(i).size());
-    }
     EXPECT_EQ(counted.total(), kFiles);
+  }
+}
+
+// Stands in for a disk whose open of one file throws std::bad_alloc.
+class ThrowingOpener : public FileOpener {
+ public:
+  ThrowingOpener(FileOpener& inner, std::string throwsOn)
+      : inner_(inner), throwsOn_(std::move(throwsOn)) {}
+  OpenedFile open(const std::string& path) override {
+    if (path == throwsOn_) throw std::bad_alloc();
+    return inner_.open(path);
+  }
+
+ private:
+  FileOpener& inner_;
+  const std::string throwsOn_;
+};
+
+// What the real open throws comes out of open() for that file, as without the read-ahead,
+// whether a reading thread or the reader itself read it; the files after it are served as ever.
+TEST(PrefetchOpenerTest, AnOpenThatThrowsComesOutWhereThatFileIsOpened) {
+  constexpr int kFiles = 20;
+  MemoryFiles files = numberedFiles(kFiles);
+  CountingOpener counted(files);
+  ThrowingOpener device(counted, "f7");
+  const PrefetchOptions options[] = {{.threads = 1, .window = 2}, {.threads = 3, .window = 16}};
+  for (const PrefetchOptions& option : options) {
+    PrefetchOpener prefetch(device, option);
+    for (int i = 0; i < kFiles; ++i) prefetch.add("f" + std::to_string(i));
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string path = "f" + std::to_string(i);
+      if (path == "f7") {
+        EXPECT_THROW(prefetch.open(path), std::bad_alloc) << option.threads << " threads";
+        continue;
+      }
+      OpenedFile opened = prefetch.open(path);
+      ASSERT_EQ(opened.outcome, OpenOutcome::Opened) << path;
+      EXPECT_EQ(opened.source->size(), std::to_string(i).size()) << path;
+    }
+  }
+}
+
+// grimlode-cli's hand-over: a walk on a thread of its own adds the files it finds, and when it
+// fails, it ends the list with its failure. The reader gets every file found before, then the
+// failure, where it would have learnt that the list is complete.
+TEST(PrefetchOpenerTest, AListEndedByAFailedWalkGivesItsFilesThenItsFailure) {
+  testing::MemoryFolders tree;
+  tree.folders["r\\"] = {{"a.ogf", false, false}, {"s", true, false}, {"z.ogf", false, false}};
+  tree.folders["r\\s\\"] = {{"b.ogf", false, false}};
+  tree.throwingFolder = "r\\s\\";
+  MemoryFiles files;
+  files.add("r\\a.ogf", "A");
+  CountingOpener counted(files);
+  for (unsigned threads : {0u, 2u}) {
+    PrefetchOpener prefetch(counted);
+    std::thread walk([&] {
+      try {
+        ScanCallbacks callbacks;
+        callbacks.found = [&](const std::string& path) { prefetch.add(path); };
+        scanFolderAhead(tree, "r", callbacks, {.threads = threads});
+        prefetch.finish();
+      } catch (...) {
+        prefetch.finish(std::current_exception());
+      }
+    });
+    const auto ready = [&](std::ptrdiff_t index) {
+      PrefetchOpener::Wait wait;
+      while ((wait = prefetch.waitForPath(index, std::chrono::milliseconds(100))) ==
+             PrefetchOpener::Wait::Pending)
+        continue;
+      return wait == PrefetchOpener::Wait::Ready;
+    };
+    ASSERT_TRUE(ready(0));
+    EXPECT_EQ(prefetch.path(0), "r\\a.ogf");
+    EXPECT_EQ(prefetch.open("r\\a.ogf").outcome, OpenOutcome::Opened);
+    EXPECT_THROW(ready(1), std::runtime_error) << threads << " listing threads";
+    EXPECT_THROW(ready(-1), std::runtime_error) << "at the end of the list";
+    walk.join();
   }
 }
 

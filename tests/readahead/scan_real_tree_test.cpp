@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/description_block.h"
-#include "analysis/statistics_run.h"
 #include "core/one_file_cache.h"
 #include "platform/file_services.h"
 #include "readahead/folder_walk_ahead.h"
 #include "readahead/prefetch_opener.h"
-#include "tests/support/memory_files.h"
 #include "tests/support/ogf_builder.h"
+#include "tests/support/statistics_log.h"
 #include "tests/support/unprivileged_user.h"
 
 namespace grimlode {
@@ -28,7 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::asUnprivilegedUser;
 using testing::OgfBuilder;
-using testing::RecordedNotices;
+using testing::statisticsLog;
+using testing::StatisticsLog;
 
 class TreeTest : public ::testing::Test {
  protected:
@@ -73,32 +72,12 @@ class TreeTest : public ::testing::Test {
 
   // The statistics run with the full log, through the read-ahead and the one-file cache as
   // grimlode-cli runs it; the log entries and the notices.
-  struct Log {
-    std::vector<std::string> entries;
-    std::vector<std::string> notices;
-  };
-  static Log runStatistics(const std::vector<std::string>& paths) {
+  static StatisticsLog runStatistics(const std::vector<std::string>& paths) {
     const auto system = makeSystemFileOpener();
     PrefetchOpener prefetch(*system);
     for (const auto& path : paths) prefetch.add(path);
     OneFileCache cache(prefetch);
-    RecordedNotices notices;
-    TClassMultiElementEx_8B4FC04 statistics(cache, notices);
-    TClassMultiElementEx_8B5C560 description(cache, notices);
-    Log log;
-    const auto add = [&](const std::string& text) { log.entries.push_back(text); };
-    statistics.onEvent1 = add;
-    description.onEvent1 = add;
-    // The log as the statistics run writes it.
-    add(totalLine(paths.size()));
-    statistics.doEvent1();
-    for (const auto& path : paths) {
-      statistics.doEvent12(path);
-      description.doEvent1(path);
-    }
-    statistics.doEvent11();
-    log.notices = notices.paths;
-    return log;
+    return statisticsLog(cache, paths, true);
   }
 
   fs::path root_;
@@ -159,7 +138,7 @@ TEST_F(TreeTest, AFileThatCannotBeReadCountsAsUndefinedWithoutANotice) {
   const std::string locked = file("locked.ogf", OgfBuilder().typeCode(2).str());
   fs::permissions(locked, fs::perms::none);
   asUnprivilegedUser([&] {
-    const Log log = runStatistics(scan().found);
+    const StatisticsLog log = runStatistics(scan().found);
     return log.notices.empty() && log.entries.size() == 6 &&
            log.entries[1].find("нет данных о типе") != std::string::npos &&
            log.entries[5] == "Неопределено 1 ";
@@ -173,7 +152,7 @@ TEST_F(TreeTest, AFileThatVanishesAfterTheWalkRaisesOneNoticePerBlock) {
   ASSERT_EQ(found.size(), 2u);
   fs::remove(gone);
 
-  const Log log = runStatistics(found);
+  const StatisticsLog log = runStatistics(found);
   EXPECT_EQ(log.notices, (std::vector<std::string>{gone, gone}));  // counting and describing
   EXPECT_EQ(log.entries.back(), "Неопределено 1 ");
   EXPECT_EQ(log.entries[log.entries.size() - 2], "Обнаруженно 1 освещение ");
@@ -190,7 +169,7 @@ TEST_F(TreeTest, NamesWithBlanksPercentOneAndNonAsciiLettersAreFoundAndShownAsTh
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(found, expected);
 
-  const Log log = runStatistics(found);
+  const StatisticsLog log = runStatistics(found);
   for (std::size_t i = 0; i < found.size(); ++i)
     EXPECT_EQ(log.entries[1 + i],
               "Файл \r\n[ " + found[i] + " ]  \r\nсодержит МОДЕЛЬ\r\n<a b>\r\n<%1>\r\n");

@@ -1,0 +1,59 @@
+#include "readahead/worker_pool.h"
+
+#include <utility>
+
+namespace grimlode {
+
+WorkerPool::WorkerPool(PoolGrowth growth, Work work, ThreadStart start)
+    : growth_(growth), work_(std::move(work)), start_(std::move(start)) {
+  std::lock_guard lock(mutex_);
+  for (unsigned i = 0; i < growth_.threads(); ++i) startOne();
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    // Set under the mutex: a worker between its predicate check and its wait cannot miss it.
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  workAvailable_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+unsigned WorkerPool::threads() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<unsigned>(threads_.size());
+}
+
+void WorkerPool::wake(std::size_t items) {
+  if (items >= idle_) {
+    if (idle_ > 0) workAvailable_.notify_all();
+  } else {
+    for (std::size_t i = 0; i < items; ++i) workAvailable_.notify_one();
+  }
+}
+
+void WorkerPool::startOne() {
+  // Room first, so that a thread once started always has its place to be joined from.
+  try {
+    threads_.reserve(threads_.size() + 1);
+    threads_.push_back(start_([this] { run(); }));
+  } catch (...) {
+    // No more threads to be had (std::system_error, std::bad_alloc): the ones running, and the
+    // owner's own thread, do the work.
+  }
+}
+
+void WorkerPool::run() {
+  try {
+    std::unique_lock lock(mutex_);
+    work_(lock);
+  } catch (...) {
+    // Handed to the owner's thread, which throws it at its next hand-over; this thread ends.
+    std::lock_guard lock(mutex_);
+    if (!failure_) failure_ = std::current_exception();
+    handedOver_.notify_all();
+  }
+}
+
+}  // namespace grimlode

@@ -1,0 +1,123 @@
+// What both read-ahead pools stand on: threads whose start fails leave the pool with the ones
+// that started, a worker's failure reaches the owner's thread, and the end joins every thread.
+#include "readahead/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace grimlode {
+namespace {
+
+// A pool of the simplest kind: its items are numbers, and doing one calls `does` with it. As in
+// both read-ahead pools, the owner also does items itself, so it gets to the end with any
+// number of threads.
+class NumberPool {
+ public:
+  NumberPool(PoolGrowth growth, std::function<void(std::size_t)> does,
+             WorkerPool::ThreadStart start = WorkerPool::startThread)
+      : does_(std::move(does)),
+        pool_(
+            growth,
+            [this](std::unique_lock<std::mutex>& lock) {
+              while (pool_.running()) doOne(lock);
+            },
+            std::move(start)) {}
+
+  void add(std::size_t items) {
+    std::lock_guard lock(pool_.mutex());
+    added_ += items;
+    pool_.wake(items);
+  }
+  // Does the items nobody has taken, then waits for the others; throws a worker's failure.
+  void finish(bool helping) {
+    std::unique_lock lock(pool_.mutex());
+    while (helping && taken_ < added_) doOne(lock);
+    pool_.waitForHandOver(lock, [&] { return done_ == added_; });
+  }
+  unsigned threads() const { return pool_.threads(); }
+
+ private:
+  void doOne(std::unique_lock<std::mutex>& lock) {
+    if (taken_ == added_) {
+      pool_.waitForWork(lock, [&] { return taken_ < added_; });
+      return;
+    }
+    const std::size_t item = taken_++;
+    pool_.measured(lock, [&] { does_(item); });
+    ++done_;
+    pool_.handOver();
+  }
+
+  const std::function<void(std::size_t)> does_;
+  std::size_t added_ = 0, taken_ = 0, done_ = 0;
+  WorkerPool pool_;
+};
+
+// Every item looked at waited: the pool grows while it can.
+std::uint64_t alwaysWaited() {
+  static std::atomic<std::uint64_t> waits{0};
+  return ++waits;
+}
+
+TEST(WorkerPoolTest, ThreadStartsThatFailLeaveThePoolWithTheThreadsThatStarted) {
+  struct Case {
+    const char* name;
+    PoolGrowth growth;
+    std::string starts;  // one letter per start asked for: s started, e std::system_error,
+                         // m std::bad_alloc
+    unsigned started;
+  };
+  const Case cases[] = {
+      {"the second of three fails", PoolGrowth(3, nullptr), "ses", 2},
+      {"the last two fail", PoolGrowth(3, nullptr), "sme", 1},
+      {"none starts", PoolGrowth(2, nullptr), "em", 0},
+      {"starting the first succeeds, growing fails", PoolGrowth(3, &alwaysWaited), "sem", 1},
+  };
+  for (const Case& c : cases) {
+    std::mutex mutex;
+    std::size_t asked = 0;
+    const auto start = [&](std::function<void()> body) {
+      std::lock_guard lock(mutex);
+      const char next = asked < c.starts.size() ? c.starts[asked] : 's';
+      ++asked;
+      if (next == 'e')
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      if (next == 'm') throw std::bad_alloc();
+      return std::thread(std::move(body));
+    };
+    std::atomic<std::size_t> done{0};
+    NumberPool pool(
+        c.growth, [&](std::size_t) { ++done; }, start);
+    pool.add(200);
+    pool.finish(true);
+    EXPECT_EQ(done, 200u) << c.name;
+    EXPECT_EQ(pool.threads(), c.started) << c.name;
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(asked, c.starts.size()) << c.name << ": every start asked for was tried";
+  }  // each pool joins the threads that started
+}
+
+// The failed thread ends; the pool keeps the failure and throws it at every hand-over after.
+TEST(WorkerPoolTest, AWorkersFailureIsThrownOnTheOwnersThreadAtEachHandOver) {
+  std::atomic<std::size_t> done{0};
+  NumberPool pool(PoolGrowth(3, nullptr), [&](std::size_t item) {
+    if (item == 5) throw std::runtime_error("item 5 failed");
+    ++done;
+  });
+  pool.add(50);
+  EXPECT_THROW(pool.finish(false), std::runtime_error);
+  EXPECT_THROW(pool.finish(true), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace grimlode
