@@ -14,8 +14,8 @@
 //
 // The worker and the window thread share only the state under mutex_. The worker waits (for a
 // notice's box to close, for the window thread to take a backlog) on one std::condition_variable
-// with a predicate that a stop also satisfies. No stop tokens, semaphores or atomic waits:
-// MinGW's libstdc++ 12 builds those on a fallback that loses wake-ups.
+// with a predicate that a stop also satisfies, as every wait of the program does (why, and what
+// is never used instead: docs/design.md, "Layers and threads").
 #pragma once
 
 #include <atomic>
