@@ -130,8 +130,9 @@ void ScanRunner::stop(Stop how) {
       foundBytes_ = 0;
       log_.clear();
       progress_.reset();
-      notice_.reset();
     }
+    // A notice not yet shown is dropped: a stopped scan opens no further box.
+    notice_.reset();
     if (!stopped(run_) || how == Stop::Silent) stopKind_ = how;
     stoppedRuns_ = run_;
     waitingForRoom_ = false;
@@ -238,7 +239,7 @@ void ScanRunner::fileNameNotFound(const std::string& path) {
 void ScanRunner::runWorker(std::uint64_t run, const std::string& folderText) noexcept {
   bool ownsBlocks = false;
   try {
-    joinEarlierWorkers(run);
+    joinPreviousWorker(run);
     workerRun_ = run;
     ownsBlocks = true;
     work(folderText);
@@ -256,21 +257,23 @@ void ScanRunner::runWorker(std::uint64_t run, const std::string& folderText) noe
   changed_.notify_all();
 }
 
-void ScanRunner::joinEarlierWorkers(std::uint64_t run) {
-  std::vector<EarlierWorker> earlier;
+void ScanRunner::joinPreviousWorker(std::uint64_t run) {
+  std::thread previous;
   {
     const std::lock_guard lock(mutex_);
-    // Only workers of older runs: a newer run's worker may be joining this one.
-    for (auto worker = toBeJoined_.begin(); worker != toBeJoined_.end();) {
-      if (worker->run < run) {
-        earlier.push_back(std::move(*worker));
-        worker = toBeJoined_.erase(worker);
-      } else {
-        ++worker;
-      }
+    // Only the newest worker of an older run: it joined the ones before it before it touched
+    // the blocks, so once it has ended they all have. Taking older ones too would let a worker
+    // that starts late find its own predecessor gone and run beside it.
+    auto newest = toBeJoined_.end();
+    for (auto worker = toBeJoined_.begin(); worker != toBeJoined_.end(); ++worker) {
+      if (worker->run < run && (newest == toBeJoined_.end() || worker->run > newest->run))
+        newest = worker;
     }
+    if (newest == toBeJoined_.end()) return;
+    previous = std::move(newest->thread);
+    toBeJoined_.erase(newest);
   }
-  for (EarlierWorker& worker : earlier) worker.thread.join();
+  previous.join();
 }
 
 void ScanRunner::fail(std::uint64_t run, bool ownsBlocks, ScanFailure failure,

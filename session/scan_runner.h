@@ -9,8 +9,9 @@
 // The window thread never waits for a worker. A new scan, a stop and a close only ask: a worker
 // inside a file-system call that does not return (a share that stopped answering) goes on
 // waiting there, and its run, once superseded, ends on its own with its output dropped. Each
-// worker joins the workers before it before it touches the blocks, so the blocks serve one run
-// at a time and every thread is joined by a later one; the last is joined by waitForWorkers.
+// worker joins the worker of the run before it before it touches the blocks, and that one did
+// the same, so the blocks serve one run at a time and every thread is joined by a later one; the
+// last is joined by waitForWorkers.
 //
 // The worker and the window thread share only the state under mutex_. The worker waits (for a
 // notice's box to close, for the window thread to take a backlog) on one std::condition_variable
@@ -138,10 +139,10 @@ class ScanRunner : public FileNotices {
  private:
   using Clock = std::chrono::steady_clock;
 
-  // The worker's body: joins the workers before it, then runs the scan; an exception ends the
+  // The worker's body: joins the worker before it, then runs the scan; an exception ends the
   // run with the failed line, never the thread.
   void runWorker(std::uint64_t run, const std::string& folderText) noexcept;
-  void joinEarlierWorkers(std::uint64_t run);
+  void joinPreviousWorker(std::uint64_t run);
   void work(const std::string& folderText);
   // Ends the run with the failed line. `ownsBlocks`: the failing worker is the one that runs
   // the blocks (it got past joining the workers before it), so what it produced is its own.
@@ -194,7 +195,7 @@ class ScanRunner : public FileNotices {
   bool fullLog_ = false;
   // A wake is out that the window thread has not answered yet, or it will take again by itself.
   bool wakePending_ = false;
-  bool finished_ = false;     // the worker has handed over its last output
+  bool finished_ = false;  // the worker has handed over its last output
   bool endTaken_ = false;
   bool silenced_ = false;
   bool waitingForRoom_ = false;

@@ -255,24 +255,30 @@ class ScanRunnerTest : public ::testing::Test {
     return showUntilEnd(runner, portionBytes, onNotice);
   }
 
-  // A runner of its own with other settings, whose blocks write into its log.
+  // A runner of its own with other settings, whose blocks write into its log and raise their
+  // notices through it.
   ScanRunner& runnerWith(const ScanRunnerSettings& other) {
     other_.emplace(
         folders, statistics, description, [] {}, [this] { return wake(); }, other);
     statistics.onEvent1 = [this](const std::string& line) { other_->addLogEntry(line); };
     description.onEvent1 = [this](const std::string& text) { other_->addLogEntry(text); };
+    runnerNotices.to = &*other_;
     return *other_;
   }
+
+  // The blocks' notices go to the runner that runs them, as in the program.
+  struct NoticesOfTheRunner : FileNotices {
+    ScanRunner* to = nullptr;
+    void fileNameNotFound(const std::string& path) override { to->fileNameNotFound(path); }
+  };
 
   MemoryFolders folders;
   SharedFiles files;
   // Hand-overs more often than the program's, so that many happen in a small scan.
   ScanRunnerSettings settings{.handOverInterval = std::chrono::milliseconds(2)};
-  // The blocks raise their notices through the runner declared after them, as in the program.
-  // (A runner of runnerWith takes over their log, not their notices: tests that use one raise
-  // none.)
-  TClassMultiElementEx_8B4FC04 statistics{files, runner};
-  TClassMultiElementEx_8B5C560 description{files, runner};
+  NoticesOfTheRunner runnerNotices;
+  TClassMultiElementEx_8B4FC04 statistics{files, runnerNotices};
+  TClassMultiElementEx_8B5C560 description{files, runnerNotices};
   std::mutex wakeMutex_;
   std::condition_variable wakeChanged_;
   int wakes_ = 0;
@@ -281,6 +287,7 @@ class ScanRunnerTest : public ::testing::Test {
   std::optional<ScanRunner> other_;
 
   void SetUp() override {
+    runnerNotices.to = &runner;
     statistics.onEvent1 = [this](const std::string& line) { runner.addLogEntry(line); };
     description.onEvent1 = [this](const std::string& text) { runner.addLogEntry(text); };
   }

@@ -106,6 +106,19 @@ TEST_P(StuckFileCallTest, CloseLeavesTheWorkerToEndOnItsOwn) {
   EXPECT_TRUE(after.log.empty() && after.found.empty() && !after.notice && !after.ended);
 }
 
+// New scans clicked in quick succession while a worker is held: each worker waits for the one
+// before it, so the blocks serve one run at a time (ThreadSanitizer sees it in the stress runs),
+// and only the last scan shows.
+TEST_P(StuckFileCallTest, ScansStartedInQuickSuccessionRunOneAfterTheOther) {
+  startAndWaitAtTheGate(false);
+  expectReturnsWhileTheWorkerWaits(gate(), [&] {
+    for (int i = 0; i < 4; ++i) runner.start("r", i % 2 == 0);
+  });
+  gate().open();
+  expectSameShown(showUntilEnd(), synchronous("r", false));
+  EXPECT_TRUE(runner.waitForWorkers(kDeadline));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Calls, StuckFileCallTest,
     ::testing::Values(StuckCall{"InTheWalksListing", true, 0},

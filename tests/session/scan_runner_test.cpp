@@ -87,6 +87,17 @@ class StopAtNoticeTest : public ScanRunnerTest {
     makeTree(kFiles, {kMissing, kMissing + 5});
   }
   static std::string row(int i) { return rowPath(kFiles, i); }
+  // The log of a scan of every row stopped after the first `handled` files.
+  std::string stoppedLog(const std::vector<std::string>& rows, int handled, bool fullLog) {
+    SynchronousScan sync(files);
+    StatisticsRun run{sync.statistics, sync.description, [&] { return fullLog; },
+                      [&](const std::string& entry) { sync.add(entry); }};
+    run.begin(rows.size());
+    run.handleFiles({rows.begin(), rows.begin() + handled});
+    sync.add(stoppedLine(static_cast<std::size_t>(handled), rows.size()));
+    run.report();
+    return sync.shown.log;
+  }
 };
 
 // Esc while a notice's box is open: the file of the notice is finished (counted; described when
@@ -107,17 +118,30 @@ TEST_F(StopAtNoticeTest, EscStopsBeforeTheNextFileWithTheStoppedLineAndTheReport
 
     // The same files through the synchronous run, the list cut after the missing one.
     ASSERT_EQ(shown.rows[kMissing], row(kMissing));
-    const std::vector<std::string> handled(shown.rows.begin(), shown.rows.begin() + kMissing + 1);
-    SynchronousScan sync(files);
-    StatisticsRun run{sync.statistics, sync.description, [&] { return fullLog; },
-                      [&](const std::string& entry) { sync.add(entry); }};
-    run.begin(kFiles);
-    run.handleFiles(handled);
-    sync.add(stoppedLine(kMissing + 1, kFiles));
-    run.report();
-    EXPECT_TRUE(shown.log == sync.shown.log) << shown.log;
+    EXPECT_TRUE(shown.log == stoppedLog(shown.rows, kMissing + 1, fullLog)) << shown.log;
     EXPECT_NE(shown.log.find("обработано 11 из 40 файлов\r\nОбнаруженно "), std::string::npos);
   }
+}
+
+// Esc while a notice waits behind log text the window thread has not taken yet: its box never
+// opens, and the run stops as at an open box.
+TEST_F(StopAtNoticeTest, EscBeforeANoticeIsTakenOpensNoBox) {
+  // No hand-over but the notice's own; its first wake is lost, so the second, which comes once
+  // the notice waits, is the first the test sees.
+  settings.handOverInterval = std::chrono::hours(1);
+  ScanRunner& scan = runnerWith(settings);
+  failingWakes = 1;
+  scan.start("r", true);
+  ASSERT_TRUE(waitForWake());
+  scan.stop(ScanRunner::Stop::Report);
+  int notices = 0;
+  const Shown shown = showUntilEnd(scan, 1 << 20, [&](const ScanRunner::Notice& notice) {
+    ++notices;
+    scan.noticeClosed(notice.ticket);
+  });
+  EXPECT_EQ(notices, 0);
+  ASSERT_EQ(shown.rows.size(), static_cast<std::size_t>(kFiles));
+  EXPECT_TRUE(shown.log == stoppedLog(shown.rows, kMissing + 1, true)) << shown.log;
 }
 
 // Closing while a notice's box is open: nothing more comes out, no further notice, and the

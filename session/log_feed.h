@@ -1,0 +1,38 @@
+// Shows the log of a scan in the log memo in portions short enough for the window to keep
+// answering: an edit control lays out every line it takes (under Wine some tens of
+// microseconds a line, so a full log of 100,000 files would block the window for most of a
+// minute in one step). The portion size follows the time the last portions took: each should
+// take about a quarter of a second, the longest wait the window makes a user notice little,
+// while the cost every change has under Wine stays a small part of the whole. Before the log
+// grows long, the memo gets a buffer with room for the whole log expected (see LogRoom).
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "session/portion_sizer.h"
+#include "ui/memo.h"
+
+namespace grimlode {
+
+class LogFeed {
+ public:
+  explicit LogFeed(ui::Memo& memo) : memo_(memo) {}
+
+  // How much text the next portion should hold (bytes of UTF-8).
+  std::size_t portionBytes() const { return sizer_.nextBytes(); }
+  // Appends the text at the end of the memo, the view staying where it is (painting the last
+  // lines of a long text is slow under Wine), and learns from the time it took. The whole log
+  // is expected to reach `expectedTotal` bytes (0: not known).
+  void show(std::string_view text, std::size_t expectedTotal);
+  // Shows the last lines: at the end of the log, and while a notice's box is open.
+  void showEnd() { memo_.scrollToEnd(); }
+  ui::Memo::View view() const { return memo_.view(); }
+  void restoreView(const ui::Memo::View& view) { memo_.restoreView(view); }
+
+ private:
+  ui::Memo& memo_;
+  PortionSizer sizer_;
+};
+
+}  // namespace grimlode
