@@ -5,7 +5,10 @@
 namespace grimlode {
 namespace {
 constexpr unsigned kWaitingItemsToGrow = 2;
-constexpr unsigned kMeasureOneIn = 4;
+// Items between two looks while none waits: the gap doubles with each look at an item that did
+// not wait, up to the longest, and is back to the first after one that waited.
+constexpr unsigned kFirstGap = 4;
+constexpr unsigned kLongestGap = 128;
 }  // namespace
 
 PoolGrowth::PoolGrowth(unsigned limit, ThreadWaitCounter waits, unsigned start)
@@ -13,7 +16,7 @@ PoolGrowth::PoolGrowth(unsigned limit, ThreadWaitCounter waits, unsigned start)
 
 bool PoolGrowth::measureNext() {
   if (waits_ == nullptr || threads_ >= limit_) return false;
-  if (lastWaited_ || ++sinceMeasured_ == kMeasureOneIn) {
+  if (lastWaited_ || ++sinceMeasured_ >= gap_) {
     sinceMeasured_ = 0;
     return true;
   }
@@ -22,6 +25,7 @@ bool PoolGrowth::measureNext() {
 
 bool PoolGrowth::record(bool waited) {
   lastWaited_ = waited;
+  gap_ = waited ? kFirstGap : std::min(gap_ * 2, kLongestGap);
   if (!waited) {
     waitedInARow_ = 0;
     return false;

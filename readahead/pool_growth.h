@@ -22,8 +22,9 @@ class PoolGrowth {
   unsigned threads() const { return threads_; }
   ThreadWaitCounter counter() const { return waits_; }
   // Whether the next item's waits are worth counting: reading the counter is a system call,
-  // so while items do not wait only one in four is looked at, and none once the pool is full.
-  // After an item that waited, the next is looked at too: a cold disk fills the pool at once.
+  // so while items do not wait ever fewer are looked at (one in four at first, one in 128 after
+  // a run of items that did not wait), and none once the pool is full. After an item that
+  // waited, the next is looked at too: a cold disk fills the pool at once.
   bool measureNext();
   // Records a measured item whose thread waited or not. True when the pool should start one
   // more thread now; threads() already counts it. One wait can be a page fault or a lock in the
@@ -37,6 +38,7 @@ class PoolGrowth {
   unsigned waitedInARow_ = 0;
   bool lastWaited_ = false;  // the last measured item waited
   unsigned sinceMeasured_ = 0;
+  unsigned gap_ = 4;  // items from one look to the next while none waits
 };
 
 }  // namespace grimlode

@@ -48,26 +48,32 @@ TEST(PoolGrowthTest, GrowsOnTwoWaitingItemsInARowUpToItsLimit) {
   }
 }
 
-TEST(PoolGrowthTest, LooksAtOneItemInFourWhileNoneWaitsAndAtEachAfterAWaitUntilFull) {
+TEST(PoolGrowthTest, LooksAtFewerItemsWhileNoneWaitsAndAtEachAfterAWaitUntilFull) {
   PoolGrowth growth(3, &noWaits);
   const auto lookAt = [&](int items) {
     std::string measured;
     for (int i = 0; i < items; ++i) measured += growth.measureNext() ? 'm' : '.';
     return measured;
   };
-  EXPECT_EQ(lookAt(8), "...m...m");
+  const auto lookedAtLast = [](int gap) { return std::string(gap - 1, '.') + 'm'; };
+  // One item in four at first; the gap doubles with every look at an item that did not wait.
+  EXPECT_EQ(lookAt(4), lookedAtLast(4));
+  for (int gap : {8, 16, 32, 64, 128, 128}) {
+    EXPECT_FALSE(growth.record(false));
+    EXPECT_EQ(lookAt(gap), lookedAtLast(gap)) << gap;
+  }
   EXPECT_FALSE(growth.record(true));
   EXPECT_EQ(lookAt(1), "m");
   EXPECT_TRUE(growth.record(true));
   EXPECT_EQ(growth.threads(), 2u);
-  // Still right after a wait; a fast item goes back to one in four.
+  // Still right after a wait; a fast item after a wait leaves a short gap again.
   EXPECT_EQ(lookAt(1), "m");
   EXPECT_FALSE(growth.record(false));
-  EXPECT_EQ(lookAt(4), "...m");
+  EXPECT_EQ(lookAt(8), lookedAtLast(8));
   EXPECT_FALSE(growth.record(true));
   EXPECT_TRUE(growth.record(true));
   EXPECT_EQ(growth.threads(), 3u);
-  EXPECT_EQ(lookAt(8), "........") << "full";
+  EXPECT_EQ(lookAt(300), std::string(300, '.')) << "full";
 }
 
 }  // namespace
