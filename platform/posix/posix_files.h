@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "core/file_access.h"
@@ -9,9 +10,17 @@
 
 namespace grimlode {
 
+class FolderHandles;
+
 class PosixFileOpener : public FileOpener {
  public:
+  PosixFileOpener();
+  ~PosixFileOpener() override;
   OpenedFile open(const std::string& path) override;
+  HeadRead readHead(const std::string& path, std::span<std::uint8_t> head) override;
+
+ private:
+  std::unique_ptr<FolderHandles> folders_;
 };
 
 class PosixFolderLister : public FolderLister {
