@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <span>
 #include <thread>
 
@@ -72,10 +71,11 @@ class ScanServices {
     });
   }
 
-  // The path at index as soon as the walk has found it; nothing after the last one.
-  std::optional<std::string> pathAt(std::size_t index) {
-    return waitFor(static_cast<std::ptrdiff_t>(index), index) ? std::optional(prefetch_.path(index))
-                                                              : std::nullopt;
+  // The path at index into path as soon as the walk has found it; false after the last one.
+  bool pathAt(std::size_t index, std::string& path) {
+    if (!waitFor(static_cast<std::ptrdiff_t>(index), index)) return false;
+    prefetch_.path(index, path);
+    return true;
   }
 
   std::size_t waitForWalkEnd() {
@@ -164,10 +164,10 @@ void writeLog(ScanServices& services, bool fullLog) {
   };
   statistics.doEvent1();
   std::size_t index = 0;
-  for (; const auto path = services.pathAt(index); ++index) {
-    statistics.doEvent12(*path);
+  for (std::string path; services.pathAt(index, path); ++index) {
+    statistics.doEvent12(path);
     if (fullLog) {
-      const std::string entry = asLine(description.describe(*path));
+      const std::string entry = asLine(description.describe(path));
       if (!totalWritten && (services.walkDone() || held.size() + entry.size() > kHeldLogBytes))
         writeTotal();
       if (totalWritten)
@@ -192,14 +192,14 @@ void writeJson(ScanServices& services, const std::string& folder) {
   out.write(", \"files\": [");
   std::size_t index = 0;
   std::string text;
-  for (; const auto path = services.pathAt(index); ++index) {
-    const OgfRecord record = readOgfRecord(stream, *path);
+  for (std::string path; services.pathAt(index, path); ++index) {
+    const OgfRecord record = readOgfRecord(stream, path);
     ++counts[static_cast<std::size_t>(record.category)];
     text.clear();
     if (index > 0) text += ',';
     text += kLineEnd;
     text += "  ";
-    appendFileRecord(text, *path, record);
+    appendFileRecord(text, path, record);
     out.write(text);
     if (index % 64 == 0) services.progress.update(services.found(), index + 1);
   }

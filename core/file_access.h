@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,11 +32,23 @@ struct OpenedFile {
   std::unique_ptr<ByteSource> source;  // set only when outcome is Opened
 };
 
+// What FileOpener::readHead found: the outcome, and for an opened file the bytes read from its
+// start and its size.
+struct HeadRead {
+  OpenOutcome outcome = OpenOutcome::NotFound;
+  std::size_t bytes = 0;
+  std::uint64_t size = 0;
+};
+
 // Opens an existing file read-only, sharing read access, never creating it. Paths are UTF-8.
 class FileOpener {
  public:
   virtual ~FileOpener() = default;
   virtual OpenedFile open(const std::string& path) = 0;
+  // Opens path, reads its first bytes into head (fewer when the file is shorter) and closes it
+  // again: what a scan does with most files. By default open(), reads and the close; an opener
+  // that can do it without making a source overrides it.
+  virtual HeadRead readHead(const std::string& path, std::span<std::uint8_t> head);
 };
 
 inline constexpr std::string_view kFileNotFoundText = "File name not found!";

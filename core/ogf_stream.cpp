@@ -35,20 +35,20 @@ void OgfStream::seek(std::int64_t offset) {
 std::uint64_t OgfStream::size() const { return source_ ? source_->size() : 0; }
 
 bool OgfStream::fillBuffer(std::uint64_t offset, std::size_t bytes) {
-  buffer_.resize(bytes);
-  const std::size_t got = source_->readAt(offset, buffer_.data(), bytes);
-  buffer_.resize(got);
+  // The room only grows: a shorter file leaves the rest of it as it was, unread.
+  if (buffer_.size() < bytes) buffer_.resize(bytes);
+  bufferBytes_ = source_->readAt(offset, buffer_.data(), bytes);
   bufferOffset_ = offset;
-  return got > 0;
+  return bufferBytes_ > 0;
 }
 
 std::size_t OgfStream::readBytes(std::uint8_t* out, std::size_t n) {
   std::size_t copied = 0;
   while (copied < n && source_) {
-    const bool inBuffer = position_ >= bufferOffset_ && position_ < bufferOffset_ + buffer_.size();
+    const bool inBuffer = position_ >= bufferOffset_ && position_ < bufferOffset_ + bufferBytes_;
     if (!inBuffer && !fillBuffer(position_, kBufferSize)) break;
     const auto start = static_cast<std::size_t>(position_ - bufferOffset_);
-    const std::size_t take = std::min(n - copied, buffer_.size() - start);
+    const std::size_t take = std::min(n - copied, bufferBytes_ - start);
     std::memcpy(out + copied, buffer_.data() + start, take);
     copied += take;
     position_ += take;
@@ -78,13 +78,13 @@ Value OgfStream::readString() {
   std::string text;
   std::uint64_t length = 0;  // of the whole string, kept or not
   while (source_) {
-    const bool inBuffer = position_ >= bufferOffset_ && position_ < bufferOffset_ + buffer_.size();
+    const bool inBuffer = position_ >= bufferOffset_ && position_ < bufferOffset_ + bufferBytes_;
     const auto window =
         static_cast<std::size_t>(std::clamp<std::uint64_t>(length, kBufferSize, kLargestBuffer));
     if (!inBuffer && !fillBuffer(position_, window)) break;  // the end of the file ends the string
     const auto start = static_cast<std::size_t>(position_ - bufferOffset_);
     const auto* begin = buffer_.data() + start;
-    const auto* end = buffer_.data() + buffer_.size();
+    const auto* end = buffer_.data() + bufferBytes_;
     const auto* zero = std::find(begin, end, std::uint8_t{0});
     const auto run = static_cast<std::size_t>(zero - begin);
     const std::size_t room = kLongestKeptString - text.size();
@@ -104,7 +104,7 @@ void OgfStream::close() {
   open_ = false;
   source_.reset();
   position_ = 0;
-  buffer_.clear();
+  bufferBytes_ = 0;
   bufferOffset_ = 0;
 }
 

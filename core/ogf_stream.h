@@ -51,7 +51,8 @@ class OgfStream {
   bool open_ = false;
   std::unique_ptr<ByteSource> source_;  // null for a file that exists but could not be opened
   std::uint64_t position_ = 0;
-  std::vector<std::uint8_t> buffer_;
+  std::vector<std::uint8_t> buffer_;  // its first bufferBytes_ hold the file from bufferOffset_
+  std::size_t bufferBytes_ = 0;
   std::uint64_t bufferOffset_ = 0;
 };
 

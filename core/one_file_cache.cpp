@@ -4,17 +4,23 @@ namespace grimlode {
 
 OpenedFile OneFileCache::open(const std::string& path) {
   if (!holding_ || path != path_) {
-    held_ = readPrefix(inner_, path, prefixBytes_, inner_);
+    PrefetchedOpen read = readPrefix(inner_, path, prefixBytes_, inner_);
+    outcome_ = read.outcome;
+    held_ = std::move(read.file);
     path_ = path;
     holding_ = true;
   }
-  return held_.serve();
+  OpenedFile opened;
+  opened.outcome = outcome_;
+  if (held_) opened.source = std::make_unique<PrefixedFileSource>(held_);
+  return opened;
 }
 
 void OneFileCache::endStep() {
   holding_ = false;
   path_.clear();
-  held_ = {};
+  outcome_ = OpenOutcome::NotFound;
+  held_.reset();
 }
 
 }  // namespace grimlode

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "core/file_access.h"
@@ -26,7 +27,8 @@ class OneFileCache : public FileOpener {
   const std::size_t prefixBytes_;
   bool holding_ = false;
   std::string path_;
-  PrefetchedOpen held_;
+  OpenOutcome outcome_ = OpenOutcome::NotFound;
+  std::shared_ptr<PrefixedFile> held_;
 };
 
 }  // namespace grimlode

@@ -5,21 +5,10 @@
 
 namespace grimlode {
 
-PrefixedFile::PrefixedFile(std::string path, ByteSource& source, std::size_t prefixBytes,
-                           FileOpener& fallback)
-    : path_(std::move(path)), fallback_(fallback) {
-  // Read into scratch space first and keep only what came: most files are far shorter.
-  thread_local std::vector<std::uint8_t> scratch;
-  if (scratch.size() < prefixBytes) scratch.resize(prefixBytes);
-  std::size_t got = 0;
-  while (got < prefixBytes) {
-    const std::size_t read = source.readAt(got, scratch.data() + got, prefixBytes - got);
-    if (read == 0) break;
-    got += read;
-  }
-  prefix_.assign(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(got));
-  // A file that ends inside the prefix has its size known without asking the system.
-  size_ = got < prefixBytes ? got : source.size();
+PrefixedFile::PrefixedFile(const std::string& path, std::span<const std::uint8_t> head,
+                           std::uint64_t size, FileOpener& fallback)
+    : size_(size), prefix_(head.begin(), head.end()), fallback_(fallback) {
+  if (size > head.size()) path_ = path;
 }
 
 std::size_t PrefixedFile::readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) {
@@ -39,21 +28,25 @@ std::size_t PrefixedFile::readAt(std::uint64_t offset, std::uint8_t* out, std::s
   return reopened_ ? reopened_->readAt(offset, out, n) : 0;
 }
 
-OpenedFile PrefetchedOpen::serve() const {
+OpenedFile PrefetchedOpen::serve() && {
   OpenedFile opened;
   opened.outcome = outcome;
-  if (file) opened.source = std::make_unique<PrefixedFileSource>(file);
+  opened.source = std::move(file);
   return opened;
 }
 
 PrefetchedOpen readPrefix(FileOpener& opener, const std::string& path, std::size_t prefixBytes,
                           FileOpener& fallback) {
+  // Read into scratch space first and keep only what came: most files are far shorter.
+  thread_local std::vector<std::uint8_t> scratch;
+  if (scratch.size() < prefixBytes) scratch.resize(prefixBytes);
+  const HeadRead head = opener.readHead(path, std::span(scratch).first(prefixBytes));
   PrefetchedOpen result;
-  OpenedFile opened = opener.open(path);
-  result.outcome = opened.outcome;
-  if (opened.outcome == OpenOutcome::Opened && opened.source)
-    result.file = std::make_shared<PrefixedFile>(path, *opened.source, prefixBytes, fallback);
-  return result;  // the file is closed here, with opened.source
+  result.outcome = head.outcome;
+  if (head.outcome == OpenOutcome::Opened)
+    result.file = std::make_unique<PrefixedFile>(path, std::span(scratch).first(head.bytes),
+                                                 head.size, fallback);
+  return result;
 }
 
 }  // namespace grimlode

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,17 +16,18 @@ namespace grimlode {
 
 inline constexpr std::size_t kDefaultPrefixBytes = 4096;
 
-class PrefixedFile {
+class PrefixedFile : public ByteSource {
  public:
-  // Reads up to prefixBytes from the start of source. fallback reopens path for reads beyond
-  // the prefix and must outlive this object.
-  PrefixedFile(std::string path, ByteSource& source, std::size_t prefixBytes, FileOpener& fallback);
+  // A file of `size` bytes whose first bytes are head (all of it when the file is no longer).
+  // fallback reopens path for reads beyond the head and must outlive this object.
+  PrefixedFile(const std::string& path, std::span<const std::uint8_t> head, std::uint64_t size,
+               FileOpener& fallback);
 
-  std::uint64_t size() const { return size_; }
-  std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n);
+  std::uint64_t size() const override { return size_; }
+  std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) override;
 
  private:
-  std::string path_;
+  std::string path_;  // kept only when the file goes on past its head
   std::uint64_t size_ = 0;
   std::vector<std::uint8_t> prefix_;
   FileOpener& fallback_;
@@ -46,16 +48,17 @@ class PrefixedFileSource : public ByteSource {
   std::shared_ptr<PrefixedFile> file_;
 };
 
-// The outcome of one open with the file's prefix already read (no source for the other
+// The outcome of one open with the file's prefix already read (no file for the other
 // outcomes).
 struct PrefetchedOpen {
   OpenOutcome outcome = OpenOutcome::NotFound;
-  std::shared_ptr<PrefixedFile> file;
+  std::unique_ptr<PrefixedFile> file;
 
-  OpenedFile serve() const;
+  // The open as the real open gave it; the file is handed over with it.
+  OpenedFile serve() &&;
 };
 
-// Opens path through opener, reads its prefix and closes it again.
+// Reads the prefix of path through opener (one open, one read, the close).
 PrefetchedOpen readPrefix(FileOpener& opener, const std::string& path, std::size_t prefixBytes,
                           FileOpener& fallback);
 

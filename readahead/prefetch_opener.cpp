@@ -15,12 +15,6 @@ constexpr std::size_t kClaimBatch = 4;
 constexpr std::size_t kTakeBatch = 64;
 }  // namespace
 
-std::string_view PrefetchOpener::Taken::path(std::size_t index) const {
-  const std::size_t at = next + (index - first);
-  const std::size_t start = at == 0 ? 0 : pathEnds[at - 1];
-  return std::string_view(pathBytes).substr(start, pathEnds[at] - start);
-}
-
 PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
     : real_(real),
       prefixBytes_(options.prefixBytes),
@@ -30,20 +24,26 @@ PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
 
 unsigned PrefetchOpener::threads() const { return pool_.threads(); }
 
-OpenedFile PrefetchOpener::Read::serve() const {
-  if (failure) std::rethrow_exception(failure);
-  return opened.serve();
-}
-
-PrefetchOpener::Read PrefetchOpener::readFile(const std::string& path) {
-  Read result;
+void PrefetchOpener::readFile(const std::string& path, Read& into) {
+  into.failure = nullptr;
+  into.read = {};
   try {
-    result.opened = readPrefix(real_, path, prefixBytes_, real_);
+    if (into.head.size() < prefixBytes_) into.head.resize(prefixBytes_);
+    into.read = real_.readHead(path, std::span(into.head).first(prefixBytes_));
   } catch (...) {
     // Kept for the reader, which throws it when it opens this file, as the real open would.
-    result.failure = std::current_exception();
+    into.failure = std::current_exception();
   }
-  return result;
+}
+
+OpenedFile PrefetchOpener::serve(const Read& read, const std::string& path) {
+  if (read.failure) std::rethrow_exception(read.failure);
+  OpenedFile opened;
+  opened.outcome = read.read.outcome;
+  if (read.read.outcome == OpenOutcome::Opened)
+    opened.source = std::make_unique<PrefixedFile>(
+        path, std::span(read.head).first(read.read.bytes), read.read.size, real_);
+  return opened;
 }
 
 bool PrefetchOpener::claimable() const {
@@ -107,100 +107,125 @@ std::size_t PrefetchOpener::size() const {
 }
 
 std::string PrefetchOpener::path(std::size_t index) const {
-  if (taken_.holds(index)) return std::string(taken_.path(index));
+  std::string out;
+  path(index, out);
+  return out;
+}
+
+void PrefetchOpener::path(std::size_t index, std::string& out) const {
+  if (taken_.holds(index)) {
+    out.assign(taken_.path(index));
+    return;
+  }
   std::lock_guard lock(pool_.mutex());
-  return std::string(paths_[index]);
+  out.assign(paths_[index]);
+}
+
+void PrefetchOpener::readNextFew(std::unique_lock<std::mutex>& lock,
+                                 std::vector<std::string_view>& paths, std::vector<Read>& results) {
+  // A few files per claim: fewer turns of the lock. Only views of their paths are taken under
+  // it; the bytes of a listed path never move.
+  const std::size_t first = claimed_;
+  const std::size_t last = std::min({first + kClaimBatch, paths_.size(), served_ + window_.size()});
+  claimed_ = last;
+  paths.clear();
+  for (std::size_t index = first; index < last; ++index) paths.push_back(paths_[index]);
+  if (results.size() < paths.size()) results.resize(paths.size());
+  pool_.measured(lock, [&] {
+    thread_local std::string path;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      path.assign(paths[i]);
+      readFile(path, results[i]);
+    }
+  });
+  // The slots stay reserved for these indexes until they have been served. Each slot's room
+  // comes back to this thread for its next reads.
+  for (std::size_t index = first; index < last; ++index) {
+    Slot& slot = slotOf(index);
+    std::swap(slot.result, results[index - first]);
+    slot.ready = true;
+  }
+  if (readerWaiting_ && first <= served_ && served_ < last) pool_.handOver();
 }
 
 void PrefetchOpener::readAhead(std::unique_lock<std::mutex>& lock) {
   // Kept from claim to claim with their room.
-  std::vector<std::string> paths;
+  std::vector<std::string_view> paths;
   std::vector<Read> results;
   while (pool_.running()) {
     if (!claimable()) {
       pool_.waitForWork(lock, [this] { return claimable(); });
       continue;
     }
-    // A few files per claim: fewer turns of the lock.
-    const std::size_t first = claimed_;
-    const std::size_t last =
-        std::min({first + kClaimBatch, paths_.size(), served_ + window_.size()});
-    claimed_ = last;
-    paths.resize(last - first);
-    for (std::size_t index = first; index < last; ++index) paths[index - first] = paths_[index];
-    pool_.measured(lock, [&] {
-      results.clear();
-      for (const std::string& path : paths) results.push_back(readFile(path));
-    });
-    // The slots stay reserved for these indexes until they have been served.
-    for (std::size_t index = first; index < last; ++index) {
-      Slot& slot = slotOf(index);
-      slot.result = std::move(results[index - first]);
-      slot.ready = true;
-    }
-    if (readerWaiting_ && first <= served_ && served_ < last) pool_.handOver();
+    readNextFew(lock, paths, results);
   }
 }
 
 void PrefetchOpener::take() {
   taken_.first = served_;
   taken_.next = 0;
-  taken_.results.clear();
-  taken_.pathBytes.clear();
-  taken_.pathEnds.clear();
-  // Ready files have been claimed, so none of them lies beyond the window.
+  taken_.count = 0;
+  taken_.paths.clear();
+  if (taken_.results.size() < kTakeBatch) taken_.results.resize(kTakeBatch);
+  // Ready files have been claimed, so none of them lies beyond the window. Their room goes
+  // back to the window in exchange.
   std::size_t index = served_;
   while (index < served_ + kTakeBatch && index < claimed_ && slotOf(index).ready) {
     Slot& slot = slotOf(index);
-    taken_.results.push_back(std::move(slot.result));
-    slot = Slot{};
-    taken_.pathBytes += paths_[index];
-    taken_.pathEnds.push_back(taken_.pathBytes.size());
+    std::swap(taken_.results[taken_.count++], slot.result);
+    slot.ready = false;
+    taken_.paths.push_back(paths_[index]);
     ++index;
   }
 }
 
-OpenedFile PrefetchOpener::open(const std::string& path) {
-  if (taken_.holds(taken_.first)) {
-    if (taken_.path(taken_.first) != path) return real_.open(path);
-    const Read result = std::move(taken_.results[taken_.next++]);
-    ++taken_.first;
-    return result.serve();
-  }
-  std::unique_lock lock(pool_.mutex());
-  pool_.rethrowFailure();
-  // The files served since the last take free their places in the window.
-  served_ = taken_.first;
-  if (served_ >= paths_.size() || paths_[served_] != path) {
+const PrefetchOpener::Read* PrefetchOpener::nextRead(const std::string& path) {
+  if (!taken_.holds(taken_.first)) {
+    std::unique_lock lock(pool_.mutex());
+    pool_.rethrowFailure();
+    // The files served since the last take free their places in the window.
+    served_ = taken_.first;
+    if (served_ >= paths_.size() || paths_[served_] != path) {
+      wakeWorkersIfWorthIt();
+      return nullptr;
+    }
+    Slot& slot = slotOf(served_);
+    // While its file is not ready, the reader reads the next few files nobody has taken yet,
+    // its own first when nobody has: sleeping and being woken again would cost more than the
+    // reads. The reader's own reads tell as well as the workers' whether the disk keeps reads
+    // waiting: a fast reader reads most files itself while the workers wait on theirs.
+    while (!slot.ready && claimable()) readNextFew(lock, readerPaths_, readerResults_);
+    if (!slot.ready) {
+      readerWaiting_ = true;
+      pool_.waitForHandOver(lock, [&] { return slot.ready; });
+      readerWaiting_ = false;
+    }
+    take();
     wakeWorkersIfWorthIt();
-    lock.unlock();
-    return real_.open(path);
+  } else if (taken_.path(taken_.first) != path) {
+    return nullptr;
   }
-  Slot& slot = slotOf(served_);
-  // While its file is not ready, the reader reads the next file nobody has taken yet: sleeping
-  // and being woken again would cost more than the read.
-  while (!slot.ready && claimable()) {
-    const std::size_t index = claimed_++;
-    const std::string next(paths_[index]);
-    // The reader's own reads tell as well as the workers' whether the disk keeps reads waiting:
-    // a fast reader reads most files itself while the workers wait on theirs.
-    Read result;
-    pool_.measured(lock, [&] { result = readFile(next); });
-    Slot& taken = slotOf(index);
-    taken.result = std::move(result);
-    taken.ready = true;
-  }
-  if (!slot.ready) {
-    readerWaiting_ = true;
-    pool_.waitForHandOver(lock, [&] { return slot.ready; });
-    readerWaiting_ = false;
-  }
-  take();
-  wakeWorkersIfWorthIt();
-  lock.unlock();
-  const Read result = std::move(taken_.results[taken_.next++]);
+  const Read& read = taken_.results[taken_.next++];
   ++taken_.first;
-  return result.serve();
+  return &read;
+}
+
+OpenedFile PrefetchOpener::open(const std::string& path) {
+  const Read* read = nextRead(path);
+  return read ? serve(*read, path) : real_.open(path);
+}
+
+HeadRead PrefetchOpener::readHead(const std::string& path, std::span<std::uint8_t> head) {
+  const Read* read = nextRead(path);
+  // A head longer than the one read ahead of a file that goes on past it is read anew.
+  if (read == nullptr || (!read->failure && read->read.outcome == OpenOutcome::Opened &&
+                          head.size() > read->read.bytes && read->read.size > read->read.bytes))
+    return real_.readHead(path, head);
+  if (read->failure) std::rethrow_exception(read->failure);
+  HeadRead result = read->read;
+  result.bytes = std::min(result.bytes, head.size());
+  std::copy_n(read->head.begin(), result.bytes, head.begin());
+  return result;
 }
 
 }  // namespace grimlode

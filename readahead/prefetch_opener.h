@@ -51,6 +51,8 @@ class PrefetchOpener : public FileOpener {
   std::size_t size() const;
   // path, waitForPath and open are called by one reader thread.
   std::string path(std::size_t index) const;
+  // The same into out, whose room is kept from path to path.
+  void path(std::size_t index, std::string& out) const;
   // Reading threads started so far.
   unsigned threads() const;
 
@@ -60,36 +62,52 @@ class PrefetchOpener : public FileOpener {
   Wait waitForPath(std::ptrdiff_t index, std::chrono::milliseconds timeout);
 
   // The next path of the list is served from its read-ahead (waiting for it if need be), with
-  // the outcome the real open had, or what the real open threw. Any other path is opened by the
-  // real opener. A failure of a reading thread comes out here too.
+  // the outcome the real read had, or what the real read threw. Any other path is opened by
+  // the real opener. A failure of a reading thread comes out here too.
   OpenedFile open(const std::string& path) override;
+  // The same for a read of the head alone.
+  HeadRead readHead(const std::string& path, std::span<std::uint8_t> head) override;
 
  private:
-  // A file read ahead: the real open's outcome and prefix, or what it threw.
+  // A file read ahead: the real read's outcome, head and size, or what it threw. The head's
+  // room is made once and passes between the slots, the workers and the reader, so reading
+  // ahead allocates nothing per file: the file served is made by the reader, which frees it
+  // too.
   struct Read {
-    PrefetchedOpen opened;
+    HeadRead read;
+    std::vector<std::uint8_t> head;
     std::exception_ptr failure;
-
-    OpenedFile serve() const;
   };
   struct Slot {
     bool ready = false;
     Read result;
   };
   // Files the reader has taken from the window with their paths; only the reader touches it.
+  // The paths are views of the list's bytes, which never move.
   struct Taken {
     std::size_t first = 0;  // list index of the first file still held
-    std::size_t next = 0;   // its place in results
+    std::size_t next = 0;   // its place in results and paths
+    std::size_t count = 0;  // files held in results (whose room stays for the next take)
     std::vector<Read> results;
-    std::string pathBytes;
-    std::vector<std::size_t> pathEnds;  // end of each path in pathBytes
+    std::vector<std::string_view> paths;
 
-    std::size_t end() const { return first + (results.size() - next); }
+    std::size_t end() const { return first + (count - next); }
     bool holds(std::size_t index) const { return index >= first && index < end(); }
-    std::string_view path(std::size_t index) const;
+    std::string_view path(std::size_t index) const { return paths[next + (index - first)]; }
   };
 
-  Read readFile(const std::string& path);
+  // Reads the head of path into `into`, or keeps what the read threw there.
+  void readFile(const std::string& path, Read& into);
+  // The file served for path (which is not the next one's when the real open throws).
+  OpenedFile serve(const Read& read, const std::string& path);
+  // The read-ahead of path when it is the next path of the list, waiting for it if need be,
+  // and the list moved past it; null for any other path.
+  const Read* nextRead(const std::string& path);
+  // Claims the next few files nobody has taken (at least one must be claimable), reads them
+  // outside the lock and puts them in their slots. `paths` and `results` keep their room from
+  // claim to claim.
+  void readNextFew(std::unique_lock<std::mutex>& lock, std::vector<std::string_view>& paths,
+                   std::vector<Read>& results);
   // A reading thread: reads the next few files nobody has taken at a time, or waits for some.
   void readAhead(std::unique_lock<std::mutex>& lock);
   bool claimable() const;
@@ -110,6 +128,9 @@ class PrefetchOpener : public FileOpener {
   bool finished_ = false;           // no more paths will be added
   std::exception_ptr listFailure_;  // why the list ended, when its maker failed
   Taken taken_;
+  // The reader's own claims, kept with their room.
+  std::vector<std::string_view> readerPaths_;
+  std::vector<Read> readerResults_;
   WorkerPool pool_;  // last: its threads are joined before the rest is destroyed
 };
 
