@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/file_services.h"
@@ -210,6 +211,67 @@ TEST(RealFileOpener, ReadsAtOffsetsAndStopsAtTheEnd) {
   }
 }
 
+// A scan reads most files by their head alone: the same outcome, bytes and size as an open
+// and reads give, whatever the file.
+TEST(RealFileOpener, ReadHeadGivesWhatAnOpenAndReadsGive) {
+  TempFolder temp;
+  fs::create_directory(temp.path() / "folder");
+  const std::string head4k(4096, 'h');
+  struct Case {
+    std::string path;
+    std::size_t headBytes;
+  };
+  const std::vector<Case> cases = {
+      {"", 16},
+      {utf8(temp.path() / "missing.ogf"), 16},
+      {utf8(temp.path() / "folder"), 16},
+      {utf8(temp.write("empty.ogf", "")), 16},
+      {utf8(temp.write("модель.ogf", "0123456789abcdefXYZ")), 16},  // longer than the head
+      {utf8(temp.write("short.ogf", "0123456789")), 16},
+      {utf8(temp.write("exact.ogf", "0123456789abcdef")), 16},
+      {utf8(temp.write("page.ogf", head4k)), 4096},
+      {utf8(temp.write("page-and-more.ogf", head4k + "tail")), 4096},
+      {utf8(temp.path() / "folder" / "missing.ogf"), 16},
+  };
+  auto opener = makeSystemFileOpener();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::vector<std::uint8_t> head(c.headBytes, 0xEE);
+    const HeadRead read = opener->readHead(c.path, head);
+    const OpenedFile opened = opener->open(c.path);
+    ASSERT_EQ(read.outcome, opened.outcome);
+    if (opened.outcome != OpenOutcome::Opened) continue;
+    EXPECT_EQ(read.size, opened.source->size());
+    EXPECT_EQ(std::string(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(read.bytes)),
+              readAll(*opened.source, 0, c.headBytes));
+  }
+}
+
+// Files are opened relative to handles of their folders: a folder made anew at the same path
+// (a copy replaced, a folder restored) is what the next scan's opener finds, on any thread.
+TEST(RealFileOpener, AFolderMadeAnewAtItsPathIsWhatTheNextOpenerReads) {
+  TempFolder temp;
+  fs::create_directory(temp.path() / "models");
+  const std::string path = utf8(temp.write("models/a.ogf", "old bytes"));
+  const auto headOf = [&](FileOpener& opener) {
+    std::vector<std::uint8_t> head(64);
+    const HeadRead read = opener.readHead(path, head);
+    return std::string(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(read.bytes));
+  };
+  auto first = makeSystemFileOpener();
+  EXPECT_EQ(headOf(*first), "old bytes");
+  fs::rename(temp.path() / "models", temp.path() / "models.old");
+  fs::create_directory(temp.path() / "models");
+  temp.write("models/a.ogf", "new bytes");
+
+  auto next = makeSystemFileOpener();
+  EXPECT_EQ(headOf(*next), "new bytes");
+  std::string onAnotherThread;
+  std::thread([&] { onAnotherThread = headOf(*next); }).join();
+  EXPECT_EQ(onAnotherThread, "new bytes");
+  EXPECT_EQ(next->open(path).outcome, OpenOutcome::Opened);
+}
+
 #ifdef _WIN32
 TEST(RealFileOpener, ReportsUnreadableForAFileHeldWithoutReadSharing) {
   TempFolder temp;
@@ -262,6 +324,8 @@ TEST(RealFileOpener, ReportsUnreadableForFifosSocketsAndDevicesWithoutBlocking) 
     const OpenedFile opened = opener->open(path);
     EXPECT_EQ(opened.outcome, OpenOutcome::Unreadable) << path;
     EXPECT_EQ(opened.source, nullptr) << path;
+    std::vector<std::uint8_t> head(16);
+    EXPECT_EQ(opener->readHead(path, head).outcome, OpenOutcome::Unreadable) << path;
   }
   ::close(socketFd);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/description_block.h"
+#include "core/one_file_cache.h"
 #include "readahead/folder_walk_ahead.h"
 #include "tests/support/counting_opener.h"
 #include "tests/support/memory_files.h"
@@ -63,6 +64,37 @@ TEST(PrefetchOpenerTest, DescribesEveryFileAsTheRealOpenerDoesWithOneReadAheadOp
   EXPECT_EQ(counted.opensOf("empty.ogf"), 1);
   EXPECT_EQ(counted.opensOf("m.ogf"), 2);
   EXPECT_EQ(counted.opensOf("c.ogf"), 2);
+}
+
+// The full log reads each file through a one-file cache over the read-ahead, which asks for the
+// head of the file: a head no longer than the one read ahead comes from it, a longer one of a
+// file that goes on past it is read anew; either way the blocks see the real files.
+TEST(PrefetchOpenerTest, GivesAOneFileCacheTheHeadsTheRealOpenerGives) {
+  std::vector<std::string> paths;
+  MemoryFiles files = sampleFiles(paths);
+  RecordedNotices directNotices;
+  TClassMultiElementEx_8B5C560 direct(files, directNotices);
+  std::vector<std::string> expected;
+  for (const auto& path : paths) expected.push_back(direct.describe(path));
+
+  for (const std::size_t cacheHead : {std::size_t{8}, std::size_t{4096}}) {
+    SCOPED_TRACE(cacheHead);
+    CountingOpener counted(files);
+    PrefetchOpener prefetch(counted, {.threads = 2, .window = 2, .prefixBytes = 16});
+    for (const auto& path : paths) prefetch.add(path);
+    OneFileCache cache(prefetch, cacheHead);
+    RecordedNotices notices;
+    TClassMultiElementEx_8B5C560 described(cache, notices);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_EQ(described.describe(paths[i]), expected[i]) << paths[i];
+      cache.endStep();
+    }
+    EXPECT_EQ(notices.paths, directNotices.paths);
+    // The model's head of 4096 bytes is read anew (its strings run past 16 bytes); a head of
+    // 8 bytes comes from the read-ahead, and the strings past it from a reopen.
+    EXPECT_EQ(counted.opensOf("m.ogf"), 2);
+    EXPECT_EQ(counted.opensOf("empty.ogf"), 1);
+  }
 }
 
 // Stands in for the disk, for files named "f<index>", and checks at every read that no file is
