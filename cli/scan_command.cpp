@@ -2,11 +2,14 @@
 // The folders are listed ahead and the files read ahead on small pools while the walk goes on;
 // each file is opened once, and counting and describing it share that one read. Output order is
 // the sequential walk's order.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <span>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "analysis/description_block.h"
 #include "analysis/statistics_block.h"
@@ -147,6 +150,32 @@ class ScanServices {
 // beyond it the reading waits for the walk instead.
 constexpr std::size_t kHeldLogBytes = std::size_t{32} << 20;
 
+// Text held back in blocks of a fixed size: it is never copied again as it grows, and no block
+// is bigger than the text needs.
+class HeldText {
+ public:
+  void add(std::string_view text) {
+    if (blocks_.empty() || blocks_.back().size() + text.size() > blocks_.back().capacity()) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(std::max(kBlockBytes, text.size()));
+    }
+    blocks_.back() += text;
+    bytes_ += text.size();
+  }
+  std::size_t bytes() const { return bytes_; }
+  // Writes the text and lets it go.
+  void writeTo(ResultOutput& out) {
+    for (const std::string& block : blocks_) out.write(block);
+    blocks_.clear();
+    bytes_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  std::vector<std::string> blocks_;
+  std::size_t bytes_ = 0;
+};
+
 void writeLog(ScanServices& services, bool fullLog) {
   TClassMultiElementEx_8B4FC04 statistics(services.opener(), services.notices);
   TClassMultiElementEx_8B5C560 description(services.opener(), services.notices);
@@ -154,12 +183,11 @@ void writeLog(ScanServices& services, bool fullLog) {
 
   // Counting and describing run alongside the walk; the total line comes first once the walk
   // has ended.
-  std::string held;
+  HeldText held;
   bool totalWritten = false;
   const auto writeTotal = [&] {
     services.out.addLine(totalLine(services.waitForWalkEnd()));
-    services.out.write(held);
-    held = std::string();
+    held.writeTo(services.out);
     totalWritten = true;
   };
   statistics.doEvent1();
@@ -168,12 +196,12 @@ void writeLog(ScanServices& services, bool fullLog) {
     statistics.doEvent12(path);
     if (fullLog) {
       const std::string entry = asLine(description.describe(path));
-      if (!totalWritten && (services.walkDone() || held.size() + entry.size() > kHeldLogBytes))
+      if (!totalWritten && (services.walkDone() || held.bytes() + entry.size() > kHeldLogBytes))
         writeTotal();
       if (totalWritten)
         services.out.write(entry);
       else
-        held += entry;
+        held.add(entry);
     }
     services.endStep();
     if (index % 64 == 0) services.progress.update(services.found(), index + 1);
