@@ -2,7 +2,8 @@
 # The benchmark command: builds Release binaries, generates synthetic trees (10,000 and 100,000
 # OGF files, 1,000,000 with --million), times the raw baselines (one thread; eight threads sharing
 # a stack of folders), find, and grimlode-cli scan (plain, --full-log, --json) on a warm cache, and
-# prints the medians, the ratios to both baselines, the time per file and the peak memory. With
+# prints the medians, the ratios to both baselines, the CPU time to the eight-thread baseline's,
+# the time per file and the peak memory. With
 # --cold, the same on the 100,000-file tree with the page cache dropped before every run (root
 # only). Then, unless --no-wine, the Win32 baseline and grimlode-cli.exe under Wine on the
 # 100,000-file tree, and grimlode.exe on both trees: its total time and how long its window takes
@@ -58,8 +59,8 @@ verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g ? "met" : "MISSED") }
 
 declare -A median
 echo
-echo "== native, warm cache, $runs runs each (median; ratio and cpu ratio (user + system time) to the"
-echo "   one-thread baseline's, ratio 8t to the eight-thread baseline's)"
+echo "== native, warm cache, $runs runs each (median; ratio to the one-thread baseline's, ratio 8t"
+echo "   to the eight-thread baseline's, cpu 8t: user + system time to the eight-thread baseline's)"
 echo "   load average now: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 for n in "${sizes[@]}"; do
   tree="$data/t$n"
@@ -77,21 +78,18 @@ for n in "${sizes[@]}"; do
     cpu[$name]=$(jq -r ".results[] | select(.command == \"$name\") | .user + .system" "$json")
   done
   printf '\n%s OGF files (+%s others)\n' "$n" "$n"
-  printf '  %-10s %10s %8s %8s %10s %9s  %s\n' command median ratio "ratio 8t" "us/file" "cpu ratio" goal
+  printf '  %-10s %10s %8s %8s %8s %10s  %s\n' command median ratio "ratio 8t" "cpu 8t" "us/file" goal
   for name in baseline baseline-8 find scan full-log json; do
-    goal=""
+    r8=$(ratio "${median[$n.$name]}" "${median[$n.baseline-8]}")
+    c8=$(ratio "${cpu[$name]}" "${cpu[baseline-8]}")
     case $name in
-      scan) goal="<= 0.80" ;;
-      full-log) goal="<= 1.00" ;;
-      json) goal="<= 1.10" ;;
+      scan) shown="8t <= 1.15 $(verdict "$r8" 1.15), cpu 8t <= 1.20 $(verdict "$c8" 1.2)" ;;
+      full-log | json) shown="8t <= 1.25 $(verdict "$r8" 1.25)" ;;
+      *) shown="" ;;
     esac
-    r=$(ratio "${median[$n.$name]}" "${median[$n.baseline]}")
     per=$(awk -v s="${median[$n.$name]}" -v n="$n" 'BEGIN { printf "%.2f", s * 1e6 / n }')
-    shown="$goal"
-    [[ -n $goal ]] && shown="$goal $(verdict "$r" "${goal#<= }")"
-    printf '  %-10s %8s ms %8s %8s %10s %9s  %s\n' "$name" "$(ms "${median[$n.$name]}")" "$r" \
-      "$(ratio "${median[$n.$name]}" "${median[$n.baseline-8]}")" "$per" \
-      "$(ratio "${cpu[$name]}" "${cpu[baseline]}")" "$shown"
+    printf '  %-10s %8s ms %8s %8s %8s %10s  %s\n' "$name" "$(ms "${median[$n.$name]}")" \
+      "$(ratio "${median[$n.$name]}" "${median[$n.baseline]}")" "$r8" "$c8" "$per" "$shown"
   done
 done
 
@@ -146,7 +144,7 @@ cold_cache_part() {  # cold_cache_part <tree> <files>
     r=$(ratio "${cold[$name]}" "${cold[baseline]}")
     r8=$(ratio "${cold[$name]}" "${cold[baseline-8]}")
     [[ $name == scan ]] &&
-      goal="<= 0.60 $(verdict "$r" 0.6), 8t <= 1.10 $(verdict "$r8" 1.1)"
+      goal="<= 0.60 $(verdict "$r" 0.6), 8t <= 1.05 $(verdict "$r8" 1.05)"
     printf '  %-10s %8s ms %8s %8s  %s\n' "$name" "$(ms "${cold[$name]}")" "$r" "$r8" "$goal"
   done
 }
