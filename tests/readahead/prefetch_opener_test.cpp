@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -39,25 +40,36 @@ MemoryFiles sampleFiles(std::vector<std::string>& paths) {
   return files;
 }
 
-TEST(PrefetchOpenerTest, DescribesEveryFileAsTheRealOpenerDoesWithOneReadAheadOpenEach) {
-  std::vector<std::string> paths;
-  MemoryFiles files = sampleFiles(paths);
-  // Described directly before the read-ahead starts: the in-memory files are not meant to be
-  // opened from two threads at once (their open counter is a plain integer).
-  RecordedNotices directNotices;
-  TClassMultiElementEx_8B5C560 direct(files, directNotices);
-  std::vector<std::string> expected;
-  for (const auto& path : paths) expected.push_back(direct.describe(path));
+// The sample files described directly, before any read-ahead starts: the in-memory files are
+// not meant to be opened from two threads at once (their open counter is a plain integer).
+class SampleFilesTest : public ::testing::Test {
+ protected:
+  SampleFilesTest() : files(sampleFiles(paths)) {
+    TClassMultiElementEx_8B5C560 direct(files, directNotices);
+    for (const auto& path : paths) expected.push_back(direct.describe(path));
+  }
+  // Describes every sample through opener, in list order, as the real files describe them.
+  void expectDescribedAsDirectly(FileOpener& opener, const std::function<void()>& afterEach) {
+    RecordedNotices notices;
+    TClassMultiElementEx_8B5C560 described(opener, notices);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_EQ(described.describe(paths[i]), expected[i]) << paths[i];
+      if (afterEach) afterEach();
+    }
+    EXPECT_EQ(notices.paths, directNotices.paths);
+  }
 
+  std::vector<std::string> paths;
+  MemoryFiles files;
+  RecordedNotices directNotices;
+  std::vector<std::string> expected;
+};
+
+TEST_F(SampleFilesTest, DescribedThroughTheReadAheadAsTheRealOpenerWithOneReadAheadOpenEach) {
   CountingOpener counted(files);
   PrefetchOpener prefetch(counted, {.threads = 2, .window = 2, .prefixBytes = 16});
   for (const auto& path : paths) prefetch.add(path);
-  RecordedNotices notices;
-  TClassMultiElementEx_8B5C560 described(prefetch, notices);
-
-  for (std::size_t i = 0; i < paths.size(); ++i)
-    EXPECT_EQ(described.describe(paths[i]), expected[i]) << paths[i];
-  EXPECT_EQ(notices.paths, directNotices.paths);
+  expectDescribedAsDirectly(prefetch, {});
   // One read-ahead open per path, plus one reopen for each file whose strings run past the
   // prefix (the model and the container).
   EXPECT_EQ(counted.opensOf("missing.ogf"), 1);
@@ -69,27 +81,14 @@ TEST(PrefetchOpenerTest, DescribesEveryFileAsTheRealOpenerDoesWithOneReadAheadOp
 // The full log reads each file through a one-file cache over the read-ahead, which asks for the
 // head of the file: a head no longer than the one read ahead comes from it, a longer one of a
 // file that goes on past it is read anew; either way the blocks see the real files.
-TEST(PrefetchOpenerTest, GivesAOneFileCacheTheHeadsTheRealOpenerGives) {
-  std::vector<std::string> paths;
-  MemoryFiles files = sampleFiles(paths);
-  RecordedNotices directNotices;
-  TClassMultiElementEx_8B5C560 direct(files, directNotices);
-  std::vector<std::string> expected;
-  for (const auto& path : paths) expected.push_back(direct.describe(path));
-
+TEST_F(SampleFilesTest, DescribedThroughAOneFileCacheOverTheReadAheadAsTheRealOpener) {
   for (const std::size_t cacheHead : {std::size_t{8}, std::size_t{4096}}) {
     SCOPED_TRACE(cacheHead);
     CountingOpener counted(files);
     PrefetchOpener prefetch(counted, {.threads = 2, .window = 2, .prefixBytes = 16});
     for (const auto& path : paths) prefetch.add(path);
     OneFileCache cache(prefetch, cacheHead);
-    RecordedNotices notices;
-    TClassMultiElementEx_8B5C560 described(cache, notices);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      EXPECT_EQ(described.describe(paths[i]), expected[i]) << paths[i];
-      cache.endStep();
-    }
-    EXPECT_EQ(notices.paths, directNotices.paths);
+    expectDescribedAsDirectly(cache, [&] { cache.endStep(); });
     // The model's head of 4096 bytes is read anew (its strings run past 16 bytes); a head of
     // 8 bytes comes from the read-ahead, and the strings past it from a reopen.
     EXPECT_EQ(counted.opensOf("m.ogf"), 2);
