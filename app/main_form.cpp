@@ -149,6 +149,19 @@ void TClassMainForm_8B3AC3C::showScanOutput() {
   if (portion.ended) scanEnded();
 }
 
+void TClassMainForm_8B3AC3C::onScanWake() {
+  // A wake is a posted message, and posted messages come before input, painting and timers.
+  // The worker hands over more while a portion is being shown, so a wake taken at once would
+  // always be waiting again: the selection timer would not tick, nor a click be handled, for
+  // the whole scan. The scan's next look then comes from the log timer instead, whose message
+  // comes after them; the worker posts no further wake until that look.
+  if (ui::messagesWaiting()) {
+    runLogTimer(kLogFeedPauseMilliseconds);
+    return;
+  }
+  showScanOutput();
+}
+
 void TClassMainForm_8B3AC3C::showMoreLogSoon() {
   if (ui::messagesWaiting()) {
     runLogTimer(kLogFeedPauseMilliseconds);

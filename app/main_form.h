@@ -86,7 +86,7 @@ class TClassMainForm_8B3AC3C {
   // a scan still running stops, and its worker ends, before they go (the program ends without
   // destroying it when a worker is stuck in a file call; see main.cpp).
   ScanRunner Scan{FolderService, StatisticsBlock, DescriptionBlock, [this] { ScanFiles.endStep(); },
-                  [this] { return WindowTasks.post([this] { showScanOutput(); }); }};
+                  [this] { return WindowTasks.post([this] { onScanWake(); }); }};
   // The log of a scan, shown in steps between other messages.
   LogFeed ScanLog{LogMemo};
   // While a scan runs: the next portion of a long log after the input that waits, or else a
@@ -128,6 +128,9 @@ class TClassMainForm_8B3AC3C {
   // Shows what the scan has handed over: found files as rows, a portion of the log, its
   // progress in the status bar, a notice's box (the scan waits for it), its end.
   void showScanOutput();
+  // The scan's worker has handed over something: shows it now, or after the input, painting
+  // and timers that wait.
+  void onScanWake();
   void addFoundFiles(std::vector<std::string>& paths);
   // The next portion of a long log: at once, or after the input and painting that wait.
   void showMoreLogSoon();

@@ -110,7 +110,12 @@ void runStartList() {
   }
 }
 
-bool messagesWaiting() { return HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT | QS_TIMER)) != 0; }
+bool messagesWaiting() {
+  // The low word: what the queue holds now, also what came before the last GetMessage (which
+  // clears the high word, the news since then, but not the messages it left waiting).
+  const DWORD status = GetQueueStatus(QS_INPUT | QS_PAINT | QS_TIMER);
+  return (LOWORD(status) | HIWORD(status)) != 0;
+}
 
 void keyPressActed(WPARAM key) { actingKeyHeld = key; }
 
