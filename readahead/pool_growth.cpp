@@ -36,4 +36,6 @@ bool PoolGrowth::record(bool waited) {
   return true;
 }
 
+bool PoolGrowth::quiet() const { return waits_ != nullptr && gap_ >= kLongestGap; }
+
 }  // namespace grimlode

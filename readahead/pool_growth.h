@@ -30,6 +30,9 @@ class PoolGrowth {
   // more thread now; threads() already counts it. One wait can be a page fault or a lock in the
   // system, so it takes two waiting items in a row.
   bool record(bool waited);
+  // True once the looks have found no item waiting for a while (the gap between looks is at
+  // its longest): the device keeps nothing waiting, as on a warm cache. Never without a counter.
+  bool quiet() const;
 
  private:
   const unsigned limit_;

@@ -9,8 +9,11 @@ namespace {
 // a time slice on a busy machine, so they are kept few.
 constexpr std::size_t kWakeBatch = 16;
 constexpr std::size_t kReaderWakeBatch = 256;
-// Files a worker takes at a time.
+// Files a worker takes at a time. A file is handed on only with its whole claim, so while reads
+// wait for the device claims stay small and the reader gets its next file soon; once they have
+// stopped waiting, a claim takes more files for one turn of the lock.
 constexpr std::size_t kClaimBatch = 4;
+constexpr std::size_t kQuietClaimBatch = 32;
 // Ready files the reader takes at a time: one turn of the lock for all of them.
 constexpr std::size_t kTakeBatch = 64;
 }  // namespace
@@ -126,7 +129,8 @@ void PrefetchOpener::readNextFew(std::unique_lock<std::mutex>& lock,
   // A few files per claim: fewer turns of the lock. Only views of their paths are taken under
   // it; the bytes of a listed path never move.
   const std::size_t first = claimed_;
-  const std::size_t last = std::min({first + kClaimBatch, paths_.size(), served_ + window_.size()});
+  const std::size_t batch = pool_.quiet() ? kQuietClaimBatch : kClaimBatch;
+  const std::size_t last = std::min({first + batch, paths_.size(), served_ + window_.size()});
   claimed_ = last;
   paths.clear();
   for (std::size_t index = first; index < last; ++index) paths.push_back(paths_[index]);

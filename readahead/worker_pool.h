@@ -60,6 +60,8 @@ class WorkerPool {
     --idle_;
   }
   std::size_t idleWorkers() const { return idle_; }
+  // Whether the pool's items have stopped waiting for the device (PoolGrowth::quiet).
+  bool quiet() const { return growth_.quiet(); }
   // Wakes as many idle workers as there are new items: waking all of them for one item costs
   // each a search and a time slice, and workers that are awake look again after every item.
   void wake(std::size_t items);

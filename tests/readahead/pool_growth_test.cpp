@@ -1,5 +1,6 @@
 // When the read-ahead pools start one more thread: only on items that waited, two in a row, up
-// to the limit; without a wait counter all threads start at once.
+// to the limit; without a wait counter all threads start at once. And when they take their
+// items as quiet, with no wait for the device.
 #include "readahead/pool_growth.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,24 @@ TEST(PoolGrowthTest, LooksAtFewerItemsWhileNoneWaitsAndAtEachAfterAWaitUntilFull
   EXPECT_TRUE(growth.record(true));
   EXPECT_EQ(growth.threads(), 3u);
   EXPECT_EQ(lookAt(300), std::string(300, '.')) << "full";
+}
+
+TEST(PoolGrowthTest, IsQuietOnlyAfterARunOfLooksFindsNoItemWaiting) {
+  EXPECT_FALSE(PoolGrowth(8, nullptr).quiet()) << "no counter, nothing known";
+  PoolGrowth growth(8, &noWaits);
+  EXPECT_FALSE(growth.quiet()) << "nothing looked at yet";
+  // The gap doubles from four to its longest, 128, in five looks at items that did not wait.
+  for (int look = 1; look <= 5; ++look) {
+    EXPECT_FALSE(growth.quiet()) << look;
+    growth.record(false);
+  }
+  EXPECT_TRUE(growth.quiet());
+  growth.record(false);
+  EXPECT_TRUE(growth.quiet());
+  growth.record(true);
+  EXPECT_FALSE(growth.quiet()) << "one waiting item ends it";
+  for (int look = 1; look <= 5; ++look) growth.record(false);
+  EXPECT_TRUE(growth.quiet());
 }
 
 }  // namespace
