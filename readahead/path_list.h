@@ -1,5 +1,7 @@
 // An append-only list of paths stored back to back in large blocks: about the bytes of the
-// paths themselves plus a few bytes each, with no copying as it grows.
+// paths themselves plus a few bytes each, with no copying as it grows. A block's pages are
+// mapped in one call when it is made: on a warm cache the walk fills megabytes of fresh
+// blocks, and a fault per page cost more of the scan than the paths' copying.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/memory_pages.h"
+
 namespace grimlode {
 
 class PathList {
@@ -18,6 +22,7 @@ class PathList {
     if (blocks_.empty() || blocks_.back().size() + path.size() > blocks_.back().capacity()) {
       blocks_.emplace_back();
       blocks_.back().reserve(std::max(kBlockBytes, path.size()));
+      mapPagesAhead(blocks_.back().data(), blocks_.back().capacity());
     }
     std::string& block = blocks_.back();
     refs_.push_back(Ref{static_cast<std::uint32_t>(blocks_.size() - 1),
