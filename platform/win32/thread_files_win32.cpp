@@ -1,0 +1,8 @@
+// Windows keeps one table of handles per process and offers no table of a thread's own.
+#include "platform/thread_files.h"
+
+namespace grimlode {
+
+void useOwnFileTable() {}
+
+}  // namespace grimlode
