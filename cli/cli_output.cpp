@@ -1,5 +1,6 @@
 #include "cli/cli_output.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -15,19 +16,26 @@
 
 namespace grimlode::cli {
 
-std::string withPlatformLineEnds(std::string_view text) {
-  if (kLineEnd == "\r\n") return std::string(text);
-  // Copies the runs between the CRs of CR LF pairs whole: descriptions are long.
-  std::string converted;
-  converted.reserve(text.size());
-  std::size_t from = 0;
-  for (std::size_t cr = text.find("\r\n"); cr != std::string_view::npos;
-       cr = text.find("\r\n", from)) {
-    converted.append(text.substr(from, cr - from));
-    from = cr + 1;
+std::string asLine(std::string text) {
+  if (kLineEnd != "\r\n") {
+    // Drops the CR of each CR LF pair in place, moving the runs between them whole:
+    // descriptions are long, and a new string for each took the reading's time.
+    std::size_t out = text.find("\r\n");
+    if (out != std::string::npos) {
+      for (std::size_t from = out + 1; from < text.size();) {  // from: the LF of a pair
+        std::size_t cr = text.find("\r\n", from);
+        if (cr == std::string::npos) cr = text.size();
+        std::copy(text.begin() + static_cast<std::ptrdiff_t>(from),
+                  text.begin() + static_cast<std::ptrdiff_t>(cr),
+                  text.begin() + static_cast<std::ptrdiff_t>(out));
+        out += cr - from;
+        from = cr + 1;
+      }
+      text.resize(out);
+    }
   }
-  converted.append(text.substr(from));
-  return converted;
+  text += kLineEnd;
+  return text;
 }
 
 ResultOutput::ResultOutput() {
@@ -43,13 +51,7 @@ void ResultOutput::write(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-std::string asLine(std::string_view text) {
-  std::string line = withPlatformLineEnds(text);
-  line += kLineEnd;
-  return line;
-}
-
-void ResultOutput::addLine(std::string_view text) { write(asLine(text)); }
+void ResultOutput::addLine(std::string_view text) { write(asLine(std::string(text))); }
 
 void Notices::say(const std::string& path, std::string_view text) {
   std::lock_guard lock(mutex_);

@@ -19,10 +19,9 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr std::string_view kLineEnd = "\n";
 #endif
 
-// Text with CR LF line ends (as the program's memos hold it) in the platform's line ends.
-std::string withPlatformLineEnds(std::string_view text);
-// The text as a memo adds it: followed by a line end, all in the platform's line ends.
-std::string asLine(std::string_view text);
+// Text with CR LF line ends (as the program's memos hold it) as a memo adds it: followed by a
+// line end, all in the platform's line ends.
+std::string asLine(std::string text);
 
 class ResultOutput {
  public:

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/file_access.h"
 #include "core/prefixed_file.h"
@@ -29,6 +30,7 @@ class OneFileCache : public FileOpener {
   std::string path_;
   OpenOutcome outcome_ = OpenOutcome::NotFound;
   std::shared_ptr<PrefixedFile> held_;
+  std::vector<std::uint8_t> scratch_;  // the head as read, kept with its room
 };
 
 }  // namespace grimlode

@@ -28,25 +28,4 @@ std::size_t PrefixedFile::readAt(std::uint64_t offset, std::uint8_t* out, std::s
   return reopened_ ? reopened_->readAt(offset, out, n) : 0;
 }
 
-OpenedFile PrefetchedOpen::serve() && {
-  OpenedFile opened;
-  opened.outcome = outcome;
-  opened.source = std::move(file);
-  return opened;
-}
-
-PrefetchedOpen readPrefix(FileOpener& opener, const std::string& path, std::size_t prefixBytes,
-                          FileOpener& fallback) {
-  // Read into scratch space first and keep only what came: most files are far shorter.
-  thread_local std::vector<std::uint8_t> scratch;
-  if (scratch.size() < prefixBytes) scratch.resize(prefixBytes);
-  const HeadRead head = opener.readHead(path, std::span(scratch).first(prefixBytes));
-  PrefetchedOpen result;
-  result.outcome = head.outcome;
-  if (head.outcome == OpenOutcome::Opened)
-    result.file = std::make_unique<PrefixedFile>(path, std::span(scratch).first(head.bytes),
-                                                 head.size, fallback);
-  return result;
-}
-
 }  // namespace grimlode

@@ -48,18 +48,4 @@ class PrefixedFileSource : public ByteSource {
   std::shared_ptr<PrefixedFile> file_;
 };
 
-// The outcome of one open with the file's prefix already read (no file for the other
-// outcomes).
-struct PrefetchedOpen {
-  OpenOutcome outcome = OpenOutcome::NotFound;
-  std::unique_ptr<PrefixedFile> file;
-
-  // The open as the real open gave it; the file is handed over with it.
-  OpenedFile serve() &&;
-};
-
-// Reads the prefix of path through opener (one open, one read, the close).
-PrefetchedOpen readPrefix(FileOpener& opener, const std::string& path, std::size_t prefixBytes,
-                          FileOpener& fallback);
-
 }  // namespace grimlode
