@@ -20,9 +20,12 @@
 #include "cli/ogf_record.h"
 #include "core/one_file_cache.h"
 #include "platform/file_services.h"
+#include "platform/processors.h"
 #include "platform/thread_waits.h"
 #include "readahead/folder_walk_ahead.h"
 #include "readahead/prefetch_opener.h"
+#include "readahead/spare_processors.h"
+#include "readahead/text_blocks.h"
 
 namespace grimlode::cli {
 namespace {
@@ -48,13 +51,17 @@ void appendFileRecord(std::string& out, const std::string& path, const OgfRecord
 // read-ahead, which reads the files while the walk goes on.
 class ScanServices {
  public:
-  static constexpr std::size_t kPathBatch = 16;
+  static constexpr std::size_t kPathBatch = 64;
 
   // Only the full log opens each file twice (counting, describing); the one-file cache serves
   // the second open from the first read.
   ScanServices(unsigned threads, bool twoOpensPerFile)
       : threads_(threads),
-        prefetch_(*system_, {.threads = threads, .waits = systemThreadWaitCounter()}),
+        prefetch_(*system_,
+                  {.threads = threads,
+                   .waits = systemThreadWaitCounter(),
+                   .processors = {.spare = &spare_,
+                                  .most = spareProcessors_ - (spareProcessors_ + 3) / 4}}),
         reporting_(twoOpensPerFile ? static_cast<FileOpener&>(cache_) : prefetch_, notices) {}
   ~ScanServices() {
     progress.clear();
@@ -114,7 +121,10 @@ class ScanServices {
       notices.folderUnreadable(path);
     };
     count_ = scanFolderAhead(*lister_, folder, callbacks,
-                             {.threads = threads_, .waits = systemThreadWaitCounter()})
+                             {.threads = threads_,
+                              .waits = systemThreadWaitCounter(),
+                              .processors = {.spare = &spare_, .most = (spareProcessors_ + 1) / 2},
+                              .walkAwaited = [this] { return prefetch_.awaitsPaths(); }})
                  .value_or(0);
     prefetch_.add(std::span(batch).first(inBatch));
     walkDone_ = true;
@@ -136,6 +146,12 @@ class ScanServices {
   }
 
   const unsigned threads_;
+  // The processors beside the walk and the reader, which both pools grow into. Whichever pool
+  // falls behind first could take them all, so each leaves the other a part: the reading,
+  // which does most of a scan's work (an open, a read and a close a file against a listing a
+  // folder), may take all but a quarter of them, the listing at most half.
+  const unsigned spareProcessors_ = usableProcessors() > 2 ? usableProcessors() - 2 : 0;
+  SpareProcessors spare_{spareProcessors_};
   std::unique_ptr<FolderLister> lister_ = makeSystemFolderLister();
   std::unique_ptr<FileOpener> system_ = makeSystemFileOpener();
   PrefetchOpener prefetch_;
@@ -150,32 +166,6 @@ class ScanServices {
 // beyond it the reading waits for the walk instead.
 constexpr std::size_t kHeldLogBytes = std::size_t{32} << 20;
 
-// Text held back in blocks of a fixed size: it is never copied again as it grows, and no block
-// is bigger than the text needs.
-class HeldText {
- public:
-  void add(std::string_view text) {
-    if (blocks_.empty() || blocks_.back().size() + text.size() > blocks_.back().capacity()) {
-      blocks_.emplace_back();
-      blocks_.back().reserve(std::max(kBlockBytes, text.size()));
-    }
-    blocks_.back() += text;
-    bytes_ += text.size();
-  }
-  std::size_t bytes() const { return bytes_; }
-  // Writes the text and lets it go.
-  void writeTo(ResultOutput& out) {
-    for (const std::string& block : blocks_) out.write(block);
-    blocks_.clear();
-    bytes_ = 0;
-  }
-
- private:
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-  std::vector<std::string> blocks_;
-  std::size_t bytes_ = 0;
-};
-
 void writeLog(ScanServices& services, bool fullLog) {
   TClassMultiElementEx_8B4FC04 statistics(services.opener(), services.notices);
   TClassMultiElementEx_8B5C560 description(services.opener(), services.notices);
@@ -183,11 +173,12 @@ void writeLog(ScanServices& services, bool fullLog) {
 
   // Counting and describing run alongside the walk; the total line comes first once the walk
   // has ended.
-  HeldText held;
+  TextBlocks held;
   bool totalWritten = false;
   const auto writeTotal = [&] {
     services.out.addLine(totalLine(services.waitForWalkEnd()));
-    held.writeTo(services.out);
+    for (const std::string& block : held.blocks()) services.out.write(block);
+    held.clear();
     totalWritten = true;
   };
   statistics.doEvent1();

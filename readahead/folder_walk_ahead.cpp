@@ -10,10 +10,11 @@ FolderWalkAhead::FolderWalkAhead(FolderLister& lister, std::string folder, std::
     : lister_(lister),
       lowerMask_(std::move(lowerMask)),
       listingsAhead_(std::max<std::size_t>(1, options.listingsAhead)),
+      walkAwaited_(std::move(options.walkAwaited)),
       rootFolder_(std::move(folder)),
       // No listing thread at first: on a warm cache the walk lists as fast by itself, and a
       // thread beside it only takes a core from the reading.
-      pool_(PoolGrowth(options.threads, options.waits, 0),
+      pool_(PoolGrowth(options.threads, options.waits, 0, options.processors),
             [this](std::unique_lock<std::mutex>& lock) { listAhead(lock); }) {}
 
 unsigned FolderWalkAhead::threads() { return pool_.threads(); }
@@ -61,15 +62,19 @@ void FolderWalkAhead::listAhead(std::unique_lock<std::mutex>& lock) {
     next.subFolder->state = SubFolder::State::Taken;
     next.subFolder->listedAhead = true;
     ++ahead_;
+    if (pool_.idleWorkers() > 0 && ahead_ < listingsAhead_) moreWork();
     std::unique_ptr<Listing> listing;
     pool_.measured(lock, [&] { listing = list(next.path); });
     publish(*next.subFolder, std::move(listing));
   }
 }
 
-void FolderWalkAhead::moreWork(std::size_t folders) {
+void FolderWalkAhead::moreWork() {
   ++workVersion_;
-  pool_.wake(folders);
+  // One idle thread at a time: a thread woken wakes the next as it takes a folder, while there
+  // is room (listAhead), so that the walk pays for one wake-up and the listing threads for the
+  // rest.
+  pool_.wake(1);
 }
 
 FolderWalkAhead::Target FolderWalkAhead::nextToList() {
@@ -104,13 +109,16 @@ void FolderWalkAhead::publish(SubFolder& subFolder, std::unique_ptr<Listing> lis
   const std::size_t subFolders = listing->subFolders.size();
   subFolder.listing = std::move(listing);
   subFolder.state = SubFolder::State::Listed;
-  if (subFolders > 0) moreWork(subFolders);
+  if (subFolders > 0) moreWork();
   if (walkWaitsFor_ == &subFolder) pool_.handOver();
 }
 
 FolderWalkAhead::Listing& FolderWalkAhead::enter(SubFolder& subFolder, const std::string& path,
+                                                 bool tellsPool,
                                                  std::unique_lock<std::mutex>& lock) {
   pool_.rethrowFailure();
+  const bool foundListed = subFolder.state == SubFolder::State::Listed;
+  if (tellsPool) pool_.userFound(!foundListed);
   if (subFolder.state == SubFolder::State::Pending) {
     // The pool has not come to it yet: the walk lists it itself rather than wait. Whether that
     // listing waited for the disk counts as the pool's own listings do.
@@ -128,13 +136,13 @@ FolderWalkAhead::Listing& FolderWalkAhead::enter(SubFolder& subFolder, const std
   }
   Listing& listing = *subFolder.listing;
   if (listing.failure) std::rethrow_exception(listing.failure);
-  if (listing.readable) frames_.push_back(Frame{&subFolder, &listing});
+  if (listing.readable) frames_.push_back(Frame{&subFolder, &listing, foundListed});
   // A place freed under the bound, or the sub-folders of a folder the walk listed itself.
   if (subFolder.listedAhead) {
     --ahead_;
-    moreWork(1);
+    moreWork();
   } else if (!listing.subFolders.empty()) {
-    moreWork(listing.subFolders.size());
+    moreWork();
   }
   return listing;
 }
@@ -143,7 +151,7 @@ bool FolderWalkAhead::next(Step& step) {
   if (!started_) {
     started_ = true;
     std::unique_lock lock(pool_.mutex());
-    const Listing& root = enter(root_, rootFolder_, lock);
+    const Listing& root = enter(root_, rootFolder_, false, lock);
     if (!root.readable) {
       step = {Step::Kind::UnreadableFolder, rootFolder_};
       return true;
@@ -164,10 +172,15 @@ bool FolderWalkAhead::next(Step& step) {
         return true;
       }
       const std::string path = listing.folder + entry.name + lister_.separator();
+      // Whether the pool keeps ahead of the walk tells it whether it has threads enough, while
+      // the walk is awaited, and for a folder the pool could have listed before the walk came
+      // to it: not the first sub-folder of a folder that was not listed ahead, which the walk
+      // comes to as soon as that folder's listing is there, however many threads list.
+      const bool tellsPool = (frame.enteredListed || entry.subFolder > 0) && walkAwaited();
       std::unique_lock lock(pool_.mutex());
       frame.nextSubFolder = entry.subFolder + std::size_t{1};
       SubFolder& subFolder = frame.listing->subFolders[entry.subFolder];
-      if (!enter(subFolder, path, lock).readable) {
+      if (!enter(subFolder, path, tellsPool, lock).readable) {
         std::unique_ptr<Listing> unreadable = std::move(subFolder.listing);
         lock.unlock();
         step = {Step::Kind::UnreadableFolder, path};

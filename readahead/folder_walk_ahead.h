@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,13 @@ struct WalkAheadOptions {
   // With it, no listing thread starts at first, and one more (up to `threads`) each time the
   // listings keep waiting for the device; without it, all start at once.
   ThreadWaitCounter waits = nullptr;
+  // With it, one more listing thread also starts each time the walk keeps coming to folders not
+  // listed yet while its user waits for it (walkAwaited), while its share of the spare
+  // processors lasts.
+  ProcessorShare processors = {};
+  // Whether the walk's user needs the walk to go faster now; without it, always. A walk well
+  // ahead of its user gains nothing from listing threads of its own.
+  std::function<bool()> walkAwaited = {};
 };
 
 class FolderWalkAhead {
@@ -80,6 +88,7 @@ class FolderWalkAhead {
   struct Frame {
     SubFolder* holder;
     Listing* listing;
+    bool enteredListed;  // the folder was listed when the walk came to it
     std::size_t nextEntry = 0;
     std::size_t nextSubFolder = 0;
   };
@@ -96,13 +105,19 @@ class FolderWalkAhead {
   Target firstUnlisted(Listing& listing, std::size_t from);
   void publish(SubFolder& subFolder, std::unique_ptr<Listing> listing);
   // Waits for the folder's listing (or lists it) and makes it the walk's innermost folder
-  // when it could be listed.
-  Listing& enter(SubFolder& subFolder, const std::string& path, std::unique_lock<std::mutex>& lock);
-  void moreWork(std::size_t folders);
+  // when it could be listed. With tellsPool, whether it was listed already tells the pool
+  // whether it keeps ahead of the walk.
+  Listing& enter(SubFolder& subFolder, const std::string& path, bool tellsPool,
+                 std::unique_lock<std::mutex>& lock);
+  // Whether the walk's user needs it to go faster now (asked without the mutex).
+  bool walkAwaited() const { return !walkAwaited_ || walkAwaited_(); }
+  // Says that the pool may find more to list, and wakes an idle thread to look.
+  void moreWork();
 
   FolderLister& lister_;
   const std::string lowerMask_;
   const std::size_t listingsAhead_;
+  const std::function<bool()> walkAwaited_;
 
   SubFolder root_;
   std::string rootFolder_;

@@ -5,14 +5,19 @@
 namespace grimlode {
 namespace {
 constexpr unsigned kWaitingItemsToGrow = 2;
+constexpr unsigned kBehindItemsToGrow = 2;
 // Items between two looks while none waits: the gap doubles with each look at an item that did
 // not wait, up to the longest, and is back to the first after one that waited.
 constexpr unsigned kFirstGap = 4;
 constexpr unsigned kLongestGap = 128;
 }  // namespace
 
-PoolGrowth::PoolGrowth(unsigned limit, ThreadWaitCounter waits, unsigned start)
-    : limit_(limit), waits_(waits), threads_(waits == nullptr ? limit : std::min(start, limit)) {}
+PoolGrowth::PoolGrowth(unsigned limit, ThreadWaitCounter waits, unsigned start,
+                       ProcessorShare processors)
+    : limit_(limit),
+      waits_(waits),
+      threads_(waits == nullptr ? limit : std::min(start, limit)),
+      processors_(processors) {}
 
 bool PoolGrowth::measureNext() {
   if (waits_ == nullptr || threads_ >= limit_) return false;
@@ -34,6 +39,24 @@ bool PoolGrowth::record(bool waited) {
   waitedInARow_ = 0;
   ++threads_;
   return true;
+}
+
+bool PoolGrowth::recordBehind(bool behind) {
+  if (!behind) {
+    behindInARow_ = 0;
+    return false;
+  }
+  if (++behindInARow_ < kBehindItemsToGrow || !mayGrowOnASpareProcessor()) return false;
+  behindInARow_ = 0;
+  if (!processors_.spare->take()) return false;
+  ++processorsTaken_;
+  ++threads_;
+  return true;
+}
+
+bool PoolGrowth::mayGrowOnASpareProcessor() const {
+  return threads_ < limit_ && processors_.spare != nullptr && processorsTaken_ < processors_.most &&
+         processors_.spare->left() > 0;
 }
 
 bool PoolGrowth::quiet() const { return waits_ != nullptr && gap_ >= kLongestGap; }

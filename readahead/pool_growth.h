@@ -1,23 +1,28 @@
-// When a pool of threads that wait on the disk should start one more thread. On a warm cache a
-// file read or a folder listing never waits for the device, and threads beyond the first only
-// compete with the walk and the reader for the cores. On a cold disk every item waits, and more
-// items in flight overlap those waits. So a pool starts with one thread or none and grows, up
-// to its limit, while its items keep waiting for the device.
-//
-// The time an item takes cannot tell the two apart on a machine with few cores: a cached read
-// that is preempted takes as long as one that waits. What tells them apart is whether the thread
-// gave up the processor of its own accord during the item, which the system counts.
+// When a pool of threads that read ahead should start one more thread. A pool starts with one
+// thread or none and grows, up to its limit, for either of two reasons:
+// - Its items keep waiting for the device. On a cold disk every item waits, and more items in
+//   flight overlap those waits. The time an item takes cannot tell a cold read from a cached
+//   read that was preempted on a machine with few cores; what tells them apart is whether the
+//   thread gave up the processor of its own accord during the item, which the system counts.
+// - Its user keeps finding the item it wants not done yet while a processor is spare. On a warm
+//   cache nothing waits for the device, and the pool keeps up with its user only with as many
+//   threads as the work needs, if the machine has the processors for them. Without a spare
+//   processor more threads would only compete with the walk and the reader for the ones there
+//   are.
 #pragma once
 
 #include "platform/thread_waits.h"
+#include "readahead/spare_processors.h"
 
 namespace grimlode {
 
 class PoolGrowth {
  public:
   // With a counter the pool starts `start` threads (at most `limit`) and may grow to `limit`;
-  // without one it starts all `limit` at once.
-  PoolGrowth(unsigned limit, ThreadWaitCounter waits, unsigned start = 1);
+  // without one it starts all `limit` at once. Threads started because the user found the pool
+  // behind each take a processor of the pool's share.
+  PoolGrowth(unsigned limit, ThreadWaitCounter waits, unsigned start = 1,
+             ProcessorShare processors = {});
 
   unsigned threads() const { return threads_; }
   ThreadWaitCounter counter() const { return waits_; }
@@ -33,6 +38,13 @@ class PoolGrowth {
   // True once the looks have found no item waiting for a while (the gap between looks is at
   // its longest): the device keeps nothing waiting, as on a warm cache. Never without a counter.
   bool quiet() const;
+  // Records whether the pool's user found the item it wanted not done yet. True when the pool
+  // should start one more thread now: after two such items in a row, while a processor is
+  // spare; threads() already counts it.
+  bool recordBehind(bool behind);
+  // Whether recordBehind may still start a thread: below the limit, with a processor of the
+  // share left.
+  bool mayGrowOnASpareProcessor() const;
 
  private:
   const unsigned limit_;
@@ -42,6 +54,9 @@ class PoolGrowth {
   bool lastWaited_ = false;  // the last measured item waited
   unsigned sinceMeasured_ = 0;
   unsigned gap_ = 4;  // items from one look to the next while none waits
+  const ProcessorShare processors_;
+  unsigned processorsTaken_ = 0;
+  unsigned behindInARow_ = 0;
 };
 
 }  // namespace grimlode

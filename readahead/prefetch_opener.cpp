@@ -4,10 +4,13 @@
 
 namespace grimlode {
 namespace {
-// Sleeping workers are woken once this many files wait to be read; the reader, once this many
-// paths have come beyond the one it waits for (or the list is complete). Every wake-up can cost
-// a time slice on a busy machine, so they are kept few.
-constexpr std::size_t kWakeBatch = 16;
+// A sleeping worker is woken by the walk or the reader once this many claims' files wait to be
+// read (while reads wait for the device; wakeAWorkerIfWorthIt), and by a worker taking its claim
+// once as many wait as its own and the next one's; the reader, once this many paths have come
+// beyond the one it waits for (or the list is complete). Every wake-up can cost a time slice on
+// a busy machine, so they are kept few.
+constexpr std::size_t kClaimsPerWake = 4;
+constexpr std::size_t kClaimsPerCascade = 2;
 constexpr std::size_t kReaderWakeBatch = 256;
 // Files a worker takes at a time. A file is handed on only with its whole claim, so while reads
 // wait for the device claims stay small and the reader gets its next file soon; once they have
@@ -22,7 +25,7 @@ PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
     : real_(real),
       prefixBytes_(options.prefixBytes),
       window_(std::max<std::size_t>(1, options.window)),
-      pool_(PoolGrowth(std::max(1u, options.threads), options.waits),
+      pool_(PoolGrowth(std::max(1u, options.threads), options.waits, 1, options.processors),
             [this](std::unique_lock<std::mutex>& lock) { readAhead(lock); }) {}
 
 unsigned PrefetchOpener::threads() const { return pool_.threads(); }
@@ -49,31 +52,47 @@ OpenedFile PrefetchOpener::serve(const Read& read, const std::string& path) {
   return opened;
 }
 
+std::size_t PrefetchOpener::claimBatch() const {
+  return pool_.quiet() ? kQuietClaimBatch : kClaimBatch;
+}
+
 bool PrefetchOpener::claimable() const {
   return claimed_ < paths_.size() && claimed_ < served_ + window_.size();
 }
 
-void PrefetchOpener::wakeWorkersIfWorthIt() {
+void PrefetchOpener::wakeAWorkerIfWorthIt(std::size_t claimsWorthIt) {
   if (pool_.idleWorkers() == 0) return;
   const std::size_t readable =
       std::min(paths_.size(), served_ + window_.size()) - std::min(claimed_, paths_.size());
-  if (readable < std::min(kWakeBatch, window_.size()) && !(finished_ && readable > 0)) return;
-  // As many as have a batch to take: the others would only queue for the lock. Workers that
-  // are awake take more after each batch, and the reader reads what nobody has taken.
-  pool_.wake((readable + kClaimBatch - 1) / kClaimBatch);
+  if (readable < std::min(claimsWorthIt * claimBatch(), window_.size()) &&
+      !(finished_ && readable > 0))
+    return;
+  pool_.wake(1);
+}
+
+void PrefetchOpener::wakeAWorkerIfWorthIt() {
+  // The walk and the reader, whose time every scan waits for, wake one worker, and only once
+  // a good part of the window waits: once reads have stopped waiting for the device, half of
+  // it, which the pool reads in one go while the reader goes on with the other half. The
+  // worker woken wakes the next as it takes its claim (readAhead), and the workers awake take
+  // more after each claim.
+  wakeAWorkerIfWorthIt(pool_.quiet() ? std::max<std::size_t>(1, window_.size() / 2 / claimBatch())
+                                     : kClaimsPerWake);
 }
 
 void PrefetchOpener::add(std::string_view path) {
   std::lock_guard lock(pool_.mutex());
   paths_.add(path);
-  wakeWorkersIfWorthIt();
+  listed_.store(paths_.size(), std::memory_order_relaxed);
+  wakeAWorkerIfWorthIt();
   if (readerWaiting_ && paths_.size() >= pathWanted_) pathsAdded_.notify_one();
 }
 
 void PrefetchOpener::add(std::span<const std::string> paths) {
   std::lock_guard lock(pool_.mutex());
   for (const std::string& path : paths) paths_.add(path);
-  wakeWorkersIfWorthIt();
+  listed_.store(paths_.size(), std::memory_order_relaxed);
+  wakeAWorkerIfWorthIt();
   if (readerWaiting_ && paths_.size() >= pathWanted_) pathsAdded_.notify_one();
 }
 
@@ -95,7 +114,9 @@ PrefetchOpener::Wait PrefetchOpener::waitForPath(std::ptrdiff_t index,
     pathWanted_ = index < 0 ? static_cast<std::size_t>(-1)
                             : static_cast<std::size_t>(index) + 1 + kReaderWakeBatch;
     readerWaiting_ = true;
+    awaitingPaths_.store(true, std::memory_order_relaxed);
     pathsAdded_.wait_for(lock, timeout, [&] { return paths_.size() >= pathWanted_ || finished_; });
+    awaitingPaths_.store(false, std::memory_order_relaxed);
     readerWaiting_ = false;
   }
   if (has()) return Wait::Ready;
@@ -104,10 +125,9 @@ PrefetchOpener::Wait PrefetchOpener::waitForPath(std::ptrdiff_t index,
   return Wait::End;
 }
 
-std::size_t PrefetchOpener::size() const {
-  std::lock_guard lock(pool_.mutex());
-  return paths_.size();
-}
+bool PrefetchOpener::awaitsPaths() const { return awaitingPaths_.load(std::memory_order_relaxed); }
+
+std::size_t PrefetchOpener::size() const { return listed_.load(std::memory_order_relaxed); }
 
 std::string PrefetchOpener::path(std::size_t index) const {
   std::string out;
@@ -129,7 +149,7 @@ void PrefetchOpener::readNextFew(std::unique_lock<std::mutex>& lock,
   // A few files per claim: fewer turns of the lock. Only views of their paths are taken under
   // it; the bytes of a listed path never move.
   const std::size_t first = claimed_;
-  const std::size_t batch = pool_.quiet() ? kQuietClaimBatch : kClaimBatch;
+  const std::size_t batch = claimBatch();
   const std::size_t last = std::min({first + batch, paths_.size(), served_ + window_.size()});
   claimed_ = last;
   paths.clear();
@@ -161,6 +181,7 @@ void PrefetchOpener::readAhead(std::unique_lock<std::mutex>& lock) {
       pool_.waitForWork(lock, [this] { return claimable(); });
       continue;
     }
+    wakeAWorkerIfWorthIt(kClaimsPerCascade);
     readNextFew(lock, paths, results);
   }
 }
@@ -190,22 +211,27 @@ const PrefetchOpener::Read* PrefetchOpener::nextRead(const std::string& path) {
     // The files served since the last take free their places in the window.
     served_ = taken_.first;
     if (served_ >= paths_.size() || paths_[served_] != path) {
-      wakeWorkersIfWorthIt();
+      wakeAWorkerIfWorthIt();
       return nullptr;
     }
     Slot& slot = slotOf(served_);
+    pool_.userFound(!slot.ready);
     // While its file is not ready, the reader reads the next few files nobody has taken yet,
     // its own first when nobody has: sleeping and being woken again would cost more than the
     // reads. The reader's own reads tell as well as the workers' whether the disk keeps reads
-    // waiting: a fast reader reads most files itself while the workers wait on theirs.
-    while (!slot.ready && claimable()) readNextFew(lock, readerPaths_, readerResults_);
+    // waiting. But while a worker reads its file and the pool may still grow on a spare
+    // processor, the reader waits for that file and the pool grows instead: reading later files
+    // would keep the reader, whose pace is the scan's, from the files that are ready meanwhile.
+    const bool helpLater = !pool_.mayGrowOnASpareProcessor();
+    while (!slot.ready && (claimed_ <= served_ || helpLater) && claimable())
+      readNextFew(lock, readerPaths_, readerResults_);
     if (!slot.ready) {
       readerWaiting_ = true;
       pool_.waitForHandOver(lock, [&] { return slot.ready; });
       readerWaiting_ = false;
     }
     take();
-    wakeWorkersIfWorthIt();
+    wakeAWorkerIfWorthIt();
   } else if (taken_.path(taken_.first) != path) {
     return nullptr;
   }

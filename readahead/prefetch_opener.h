@@ -9,6 +9,7 @@
 // machine.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -23,17 +24,21 @@
 #include "core/prefixed_file.h"
 #include "readahead/path_list.h"
 #include "readahead/pool_growth.h"
+#include "readahead/spare_processors.h"
 #include "readahead/worker_pool.h"
 
 namespace grimlode {
 
 struct PrefetchOptions {
   unsigned threads = 2;
-  std::size_t window = 256;  // files read ahead of the one being served
+  std::size_t window = 1024;  // files read ahead of the one being served
   std::size_t prefixBytes = kDefaultPrefixBytes;
   // With it, one reading thread starts, and more (up to `threads`) while reads wait for the
   // device; without it, all start at once.
   ThreadWaitCounter waits = nullptr;
+  // With it, one more reading thread also starts each time the reader keeps finding the file
+  // it opens not read yet, while its share of the spare processors lasts.
+  ProcessorShare processors = {};
 };
 
 class PrefetchOpener : public FileOpener {
@@ -49,6 +54,8 @@ class PrefetchOpener : public FileOpener {
   // waitForPath throws the failure where it would have said End, also after a later finish().
   void finish(std::exception_ptr failure = nullptr);
   std::size_t size() const;
+  // Whether the reader waits for the list to grow now (waitForPath); from any thread.
+  bool awaitsPaths() const;
   // path, waitForPath and open are called by one reader thread.
   std::string path(std::size_t index) const;
   // The same into out, whose room is kept from path to path.
@@ -111,7 +118,12 @@ class PrefetchOpener : public FileOpener {
   // A reading thread: reads the next few files nobody has taken at a time, or waits for some.
   void readAhead(std::unique_lock<std::mutex>& lock);
   bool claimable() const;
-  void wakeWorkersIfWorthIt();
+  // Files a claim takes now.
+  std::size_t claimBatch() const;
+  // Wakes an idle worker when enough files wait to be read: as many as the claims given, or
+  // as many as worth a wake-up by the walk or the reader.
+  void wakeAWorkerIfWorthIt(std::size_t claimsWorthIt);
+  void wakeAWorkerIfWorthIt();
   // Moves the reader's file and the ready ones after it to taken_; the lock is held.
   void take();
   Slot& slotOf(std::size_t index) { return window_[index % window_.size()]; }
@@ -124,8 +136,12 @@ class PrefetchOpener : public FileOpener {
   std::size_t served_ = 0;    // paths served as the workers know it: taken_ still counts
   std::size_t claimed_ = 0;   // paths taken by a worker or by the reader
   bool readerWaiting_ = false;
-  std::size_t pathWanted_ = 0;      // the list size the reader waits for
-  bool finished_ = false;           // no more paths will be added
+  std::size_t pathWanted_ = 0;  // the list size the reader waits for
+  bool finished_ = false;       // no more paths will be added
+  // What other threads may ask without the lock: paths_.size(), and whether the reader waits
+  // in waitForPath.
+  std::atomic<std::size_t> listed_ = 0;
+  std::atomic<bool> awaitingPaths_ = false;
   std::exception_ptr listFailure_;  // why the list ended, when its maker failed
   Taken taken_;
   // The reader's own claims, kept with their room.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/thread_files.h"
+
 namespace grimlode {
 
 WorkerPool::WorkerPool(PoolGrowth growth, Work work, ThreadStart start)
@@ -45,6 +47,7 @@ void WorkerPool::startOne() {
 }
 
 void WorkerPool::run() {
+  useOwnFileTable();
   try {
     std::unique_lock lock(mutex_);
     work_(lock);

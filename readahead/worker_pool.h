@@ -1,7 +1,8 @@
 // What both read-ahead pools are made of: the one mutex that guards a pool's state, its worker
 // threads (started small and grown as PoolGrowth decides), the waits of idle workers and of the
 // thread that owns the pool, the stop, and the failures. A pool keeps only what is its own: what
-// an item is, and what a worker does with it.
+// an item is, and what a worker does with it. Each worker has a table of open files of its own
+// (platform/thread_files.h): an item closes the files it opens, and hands on none of them.
 //
 // Every wait is a std::condition_variable wait on that mutex with a predicate that a flag set
 // under it (the stop, a failure) also satisfies, and every thread is a std::thread joined by the
@@ -62,6 +63,18 @@ class WorkerPool {
   std::size_t idleWorkers() const { return idle_; }
   // Whether the pool's items have stopped waiting for the device (PoolGrowth::quiet).
   bool quiet() const { return growth_.quiet(); }
+  // Records whether the pool's user found the item it wanted not taken by any thread yet. With
+  // a thread idle the pool had a thread for it asleep, and one is woken; with every thread busy
+  // the pool may be short of threads (PoolGrowth::recordBehind), and may start one more. An
+  // item a thread works on already would come no sooner with one more.
+  void userFound(bool untaken) {
+    const bool asleep = untaken && idle_ > 0;
+    if (asleep) workAvailable_.notify_one();
+    if (growth_.recordBehind(untaken && !asleep) && !stopping_) startOne();
+  }
+  // Whether the pool may still start a thread on a spare processor when its user finds it
+  // behind.
+  bool mayGrowOnASpareProcessor() const { return growth_.mayGrowOnASpareProcessor(); }
   // Wakes as many idle workers as there are new items: waking all of them for one item costs
   // each a search and a time slice, and workers that are awake look again after every item.
   void wake(std::size_t items);
