@@ -30,6 +30,11 @@ PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
 
 unsigned PrefetchOpener::threads() const { return pool_.threads(); }
 
+bool PrefetchOpener::readerWaits() const {
+  std::lock_guard lock(pool_.mutex());
+  return readerWaiting_;
+}
+
 void PrefetchOpener::readFile(const std::string& path, Read& into) {
   into.failure = nullptr;
   into.read = {};

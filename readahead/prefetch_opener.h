@@ -62,6 +62,8 @@ class PrefetchOpener : public FileOpener {
   void path(std::size_t index, std::string& out) const;
   // Reading threads started so far.
   unsigned threads() const;
+  // Whether the reader waits now, for a path or for a worker's read.
+  bool readerWaits() const;
 
   enum class Wait { Ready, End, Pending };
   // Waits up to timeout for the list to reach index + 1 paths: Ready when it has, End when it

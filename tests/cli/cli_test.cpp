@@ -85,6 +85,10 @@ class CliTest : public ::testing::Test {
 };
 
 TEST_F(CliTest, ScanPrintsTheProgramsLogWithAndWithoutDescriptions) {
+  // Strings that hold CR LF pairs, a lone CR and a CR before a pair: in the log, as in the
+  // memo's text, each pair is a line end.
+  write("sub/lines.ogf",
+        OgfBuilder::container({"two\r\nlines", "lone\rcr", "\r\n", "end\r\r\n"}).str());
   for (const bool fullLog : {false, true}) {
     const CliRun run =
         runCli(std::string("scan ") + (fullLog ? "--full-log " : "") + "'" + root_.string() + "'");

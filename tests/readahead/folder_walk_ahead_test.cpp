@@ -274,6 +274,66 @@ TEST(FolderWalkAheadTest, StartsNoThreadAndGrowsToItsLimitOnlyWhileListingsWait)
   }
 }
 
+std::uint64_t neverWaits() { return 0; }
+
+// On a warm cache the pool grows only on spare processors, and only for folders it could have
+// listed before the walk came to them, while the walk's user waits for the walk. The walk of a
+// wide folder comes, with no listing thread yet, to sub-folders it must list itself: the third
+// sub-folder is the second in a row the pool could have listed first, and the pool takes a
+// processor there. A chain of first sub-folders never tells the pool anything: each is entered
+// as soon as its parent is listed, however many threads list.
+TEST(FolderWalkAheadTest, GrowsOnSpareProcessorsForFoldersItCouldHaveListedFirst) {
+  TreeLister wide;
+  for (int i = 0; i < 12; ++i) {
+    wide.folders["r\\"].push_back({"d" + std::to_string(i), true, false});
+    wide.folders["r\\d" + std::to_string(i) + "\\"] = {{"x.ogf", false, false}};
+  }
+  TreeLister chain;
+  std::string folder = "r\\";
+  for (int depth = 0; depth < 12; ++depth) {
+    chain.folders[folder] = {{"x.ogf", false, false}, {"d", true, false}};
+    folder += "d\\";
+  }
+  chain.folders[folder] = {};
+  struct Case {
+    const char* name;
+    TreeLister& lister;
+    bool awaited, withShare;
+    bool grows;
+  };
+  const Case cases[] = {
+      {"wide, awaited", wide, true, true, true},
+      {"wide, not awaited", wide, false, true, false},
+      {"wide, no share of the spare processors", wide, true, false, false},
+      {"a chain of first sub-folders", chain, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SpareProcessors spare(4);
+    const auto expected = events(c.lister, "r", false);
+    std::vector<std::string> seen;
+    unsigned threads = 0;
+    {
+      FolderWalkAhead walk(c.lister, "r\\", "*.ogf",
+                           {.threads = 4,
+                            .waits = &neverWaits,
+                            .processors = {.spare = c.withShare ? &spare : nullptr, .most = 2},
+                            .walkAwaited = [&] { return c.awaited; }});
+      FolderWalkAhead::Step step;
+      while (walk.next(step)) seen.push_back("found " + step.path);
+      threads = walk.threads();
+    }
+    seen.push_back("count " + std::to_string(seen.size()));
+    EXPECT_EQ(seen, expected) << c.name;
+    if (c.grows) {
+      EXPECT_GE(threads, 1u) << c.name;
+      EXPECT_LE(threads, 2u) << c.name << ": its share";
+    } else {
+      EXPECT_EQ(threads, 0u) << c.name;
+    }
+    EXPECT_EQ(spare.left(), 4u - (c.withShare ? threads : 0u)) << c.name;
+  }
+}
+
 // Stands in for the device and checks, at every listing by the pool, that the pool has no more
 // than `bound` folders listed ahead that the walk has not entered. The test tells it how many
 // folders the walk has entered, in the walk's order, before each step: during the step this may

@@ -1,5 +1,6 @@
-// When the read-ahead pools start one more thread: only on items that waited, two in a row, up
-// to the limit; without a wait counter all threads start at once. And when they take their
+// When the read-ahead pools start one more thread: on items that waited, two in a row, up to the
+// limit; on items their user found behind, two in a row, while the pool's share of the spare
+// processors lasts; without a wait counter all threads start at once. And when they take their
 // items as quiet, with no wait for the device.
 #include "readahead/pool_growth.h"
 
@@ -47,6 +48,62 @@ TEST(PoolGrowthTest, GrowsOnTwoWaitingItemsInARowUpToItsLimit) {
               1u + static_cast<unsigned>(std::count(grew.begin(), grew.end(), '+')))
         << c.name;
   }
+}
+
+TEST(PoolGrowthTest, GrowsOnTwoItemsBehindInARowWhileItsShareOfTheSpareProcessorsLasts) {
+  struct Case {
+    const char* name;
+    unsigned limit, spare, share;
+    std::string behind;  // one letter per item its user wanted: b not done yet, r ready
+    std::string grew;    // one letter per item: + grew, . did not
+  };
+  const Case cases[] = {
+      {"never behind", 8, 4, 4, "rrrrrr", "......"},
+      {"behind alternately", 8, 4, 4, "brbrbr", "......"},
+      {"keeps behind", 8, 4, 4, "bbbbbbbbbb", ".+.+.+.+.."},
+      {"a ready item resets the count", 8, 4, 4, "brbbrb", "...+.."},
+      {"its share is less than what is spare", 8, 4, 2, "bbbbbbbb", ".+.+...."},
+      {"its limit comes first", 3, 4, 4, "bbbbbbbb", ".+.+...."},
+      {"no processor spare", 8, 0, 4, "bbbbbb", "......"},
+  };
+  for (const Case& c : cases) {
+    SpareProcessors spare(c.spare);
+    PoolGrowth growth(c.limit, &noWaits, 1, {.spare = &spare, .most = c.share});
+    std::string grew;
+    for (char item : c.behind) grew += growth.recordBehind(item == 'b') ? '+' : '.';
+    EXPECT_EQ(grew, c.grew) << c.name;
+    const auto grown = static_cast<unsigned>(std::count(grew.begin(), grew.end(), '+'));
+    EXPECT_EQ(growth.threads(), 1u + grown) << c.name;
+    EXPECT_EQ(spare.left(), c.spare - grown) << c.name;
+  }
+}
+
+TEST(PoolGrowthTest, PoolsShareTheSpareProcessorsAndGrowOnNoneWithoutAShareOrACounter) {
+  SpareProcessors spare(3);
+  PoolGrowth first(8, &noWaits, 1, {.spare = &spare});
+  PoolGrowth second(8, &noWaits, 0, {.spare = &spare});
+  for (int item = 0; item < 4; ++item) first.recordBehind(true);
+  EXPECT_EQ(first.threads(), 3u);
+  EXPECT_TRUE(second.mayGrowOnASpareProcessor());
+  for (int item = 0; item < 4; ++item) second.recordBehind(true);
+  EXPECT_EQ(second.threads(), 1u) << "the one processor the first left";
+  EXPECT_EQ(spare.left(), 0u);
+  EXPECT_FALSE(first.mayGrowOnASpareProcessor());
+  EXPECT_FALSE(second.mayGrowOnASpareProcessor());
+
+  PoolGrowth withoutShare(8, &noWaits);
+  PoolGrowth withoutCounter(8, nullptr, 1, {.spare = &spare});
+  SpareProcessors more(4);
+  PoolGrowth allAtOnce(2, nullptr, 1, {.spare = &more});
+  for (int item = 0; item < 4; ++item) {
+    EXPECT_FALSE(withoutShare.recordBehind(true));
+    EXPECT_FALSE(allAtOnce.recordBehind(true));
+  }
+  EXPECT_EQ(withoutShare.threads(), 1u);
+  EXPECT_EQ(allAtOnce.threads(), 2u);
+  EXPECT_EQ(more.left(), 4u);
+  EXPECT_FALSE(withoutShare.mayGrowOnASpareProcessor());
+  EXPECT_FALSE(withoutCounter.mayGrowOnASpareProcessor());
 }
 
 TEST(PoolGrowthTest, LooksAtFewerItemsWhileNoneWaitsAndAtEachAfterAWaitUntilFull) {

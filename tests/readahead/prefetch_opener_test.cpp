@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -240,6 +241,90 @@ TEST(PrefetchOpenerTest, StartsOneThreadAndGrowsToItsLimitOnlyWhileReadsWait) {
     readAheadThenServe(prefetch, watch, kFiles, kFiles);
     EXPECT_EQ(prefetch.threads(), waits ? 4u : 1u) << (waits ? "waiting" : "cached") << " reads";
     EXPECT_EQ(counted.total(), kFiles);
+  }
+}
+
+// Stands in for a device whose reads the test lets through: every open is held until the test
+// allows it, and the opener tells how many are held and which threads opened files.
+class GatedOpener : public FileOpener {
+ public:
+  explicit GatedOpener(FileOpener& files) : files_(files) {}
+  OpenedFile open(const std::string& path) override {
+    {
+      std::unique_lock lock(mutex_);
+      openers_.insert(std::this_thread::get_id());
+      ++held_;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return allowed_ > 0; });
+      --held_;
+      --allowed_;
+    }
+    return files_.open(path);
+  }
+  void allow(std::size_t opens) {
+    std::lock_guard lock(mutex_);
+    allowed_ += opens;
+    changed_.notify_all();
+  }
+  void waitUntilHolding(std::size_t opens) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return held_ >= opens; });
+  }
+  bool openedBy(std::thread::id thread) {
+    std::lock_guard lock(mutex_);
+    return openers_.count(thread) > 0;
+  }
+
+ private:
+  FileOpener& files_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t held_ = 0;
+  std::size_t allowed_ = 0;
+  std::set<std::thread::id> openers_;
+};
+
+std::uint64_t neverWaits() { return 0; }
+
+// On a warm cache the reading pool grows on a spare processor once the reader has found the
+// file it opens not read yet twice in a row while the pool's thread was busy, and while one is
+// spare the reader waits for that file rather than read later ones itself. Without a share it
+// reads them itself, as on a machine with no processor to spare.
+TEST(PrefetchOpenerTest, AReaderThatFindsItsFilesNotReadGrowsThePoolOnASpareProcessor) {
+  constexpr int kFiles = 40;
+  MemoryFiles files = numberedFiles(kFiles);
+  for (bool withShare : {true, false}) {
+    GatedOpener device(files);
+    SpareProcessors spare(4);
+    PrefetchOpener prefetch(device, {.threads = 4,
+                                     .window = 64,
+                                     .waits = &neverWaits,
+                                     .processors = {.spare = withShare ? &spare : nullptr}});
+    for (int i = 0; i < kFiles; ++i) prefetch.add("f" + std::to_string(i));
+    prefetch.finish();
+    device.waitUntilHolding(1);  // the pool's thread reads its first claim, f0 to f3
+    std::thread reader([&] {
+      for (int i = 0; i < kFiles; ++i) {
+        OpenedFile opened = prefetch.open("f" + std::to_string(i));
+        ASSERT_EQ(opened.outcome, OpenOutcome::Opened) << i;
+        EXPECT_EQ(opened.source->size(), std::to_string(i).size()) << i;
+      }
+    });
+    // The reader comes to f0, not read yet. With a share it waits; once f0 to f3 are read, the
+    // thread takes f4 to f7 and the reader comes to f4, not read either: a second thread
+    // starts and reads f8 on. Without a share the reader reads f4 on itself.
+    if (withShare) {
+      while (!prefetch.readerWaits()) std::this_thread::yield();
+      device.allow(4);
+    }
+    device.waitUntilHolding(2);
+    EXPECT_EQ(prefetch.threads(), withShare ? 2u : 1u);
+    EXPECT_EQ(device.openedBy(reader.get_id()), !withShare);
+    device.allow(kFiles);
+    reader.join();
+    // Once the device lets everything through, the pool may grow further, on the processors
+    // it takes.
+    EXPECT_EQ(spare.left(), withShare ? 5u - prefetch.threads() : 4u);
   }
 }
 

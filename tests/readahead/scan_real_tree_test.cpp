@@ -128,7 +128,7 @@ TEST_F(TreeTest, TheWalkAheadNamesUnreadableFoldersAndSkipsLinksWhereTheSequenti
     const std::vector<std::string> sequential = steps(nullptr);
     bool same = sequential.size() == 6;  // four files, two folders that cannot be listed
     for (const WalkAheadOptions& options : {WalkAheadOptions{.threads = 1, .listingsAhead = 1},
-                                           WalkAheadOptions{.threads = 4, .listingsAhead = 16}})
+                                            WalkAheadOptions{.threads = 4, .listingsAhead = 16}})
       same = same && steps(&options) == sequential;
     return same;
   });

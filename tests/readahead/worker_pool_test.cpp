@@ -1,10 +1,12 @@
 // What both read-ahead pools stand on: threads whose start fails leave the pool with the ones
-// that started, a worker's failure reaches the owner's thread, and the end joins every thread.
+// that started, a worker's failure reaches the owner's thread, a user that finds the pool behind
+// wakes an idle thread or, with every thread busy, makes it grow, and the end joins every thread.
 #include "readahead/worker_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -45,6 +47,21 @@ class NumberPool {
     pool_.waitForHandOver(lock, [&] { return done_ == added_; });
   }
   unsigned threads() const { return pool_.threads(); }
+  // Returns once every thread started waits for work.
+  void waitUntilIdle() {
+    const unsigned started = pool_.threads();
+    while (true) {
+      {
+        std::lock_guard lock(pool_.mutex());
+        if (pool_.idleWorkers() == started) return;
+      }
+      std::this_thread::yield();
+    }
+  }
+  void userFound(bool untaken) {
+    std::lock_guard lock(pool_.mutex());
+    pool_.userFound(untaken);
+  }
 
  private:
   void doOne(std::unique_lock<std::mutex>& lock) {
@@ -117,6 +134,59 @@ TEST(WorkerPoolTest, AWorkersFailureIsThrownOnTheOwnersThreadAtEachHandOver) {
   pool.add(50);
   EXPECT_THROW(pool.finish(false), std::runtime_error);
   EXPECT_THROW(pool.finish(true), std::runtime_error);
+}
+
+// Items that never wait: only a user that finds the pool behind makes it grow.
+std::uint64_t neverWaited() { return 0; }
+
+// Holds every item until the test opens it, and tells how many items are held.
+class Gate {
+ public:
+  void pass() {
+    std::unique_lock lock(mutex_);
+    ++held_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return open_; });
+  }
+  void waitUntilHolding(std::size_t items) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return held_ >= items; });
+  }
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t held_ = 0;
+  bool open_ = false;
+};
+
+TEST(WorkerPoolTest, AUserThatFindsThePoolBehindWakesAnIdleThreadOrGrowsItWhenAllAreBusy) {
+  SpareProcessors spare(4);
+  Gate gate;
+  NumberPool pool(PoolGrowth(8, &neverWaited, 1, {.spare = &spare}),
+                  [&](std::size_t) { gate.pass(); });
+  // The one thread idles: it is there for the item, only asleep, and one more would not help.
+  pool.waitUntilIdle();
+  for (int look = 0; look < 4; ++look) pool.userFound(true);
+  EXPECT_EQ(pool.threads(), 1u);
+  EXPECT_EQ(spare.left(), 4u);
+  // Busy with an item held at the gate, twice in a row, the pool takes a processor.
+  pool.add(1);
+  gate.waitUntilHolding(1);
+  pool.userFound(true);
+  pool.userFound(false);
+  pool.userFound(true);
+  EXPECT_EQ(pool.threads(), 1u) << "a ready item between resets the count";
+  pool.userFound(true);
+  EXPECT_EQ(pool.threads(), 2u);
+  EXPECT_EQ(spare.left(), 3u);
+  gate.open();
+  pool.finish(true);
 }
 
 }  // namespace
