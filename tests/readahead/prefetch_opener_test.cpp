@@ -250,16 +250,14 @@ class GatedOpener : public FileOpener {
  public:
   explicit GatedOpener(FileOpener& files) : files_(files) {}
   OpenedFile open(const std::string& path) override {
-    {
-      std::unique_lock lock(mutex_);
-      openers_.insert(std::this_thread::get_id());
-      ++held_;
-      changed_.notify_all();
-      changed_.wait(lock, [&] { return allowed_ > 0; });
-      --held_;
-      --allowed_;
-    }
-    return files_.open(path);
+    std::unique_lock lock(mutex_);
+    openers_.insert(std::this_thread::get_id());
+    ++held_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return allowed_ > 0; });
+    --held_;
+    --allowed_;
+    return files_.open(path);  // under the lock: the files count their opens
   }
   void allow(std::size_t opens) {
     std::lock_guard lock(mutex_);
