@@ -28,7 +28,12 @@ std::string TClassMultiElementEx_8B5C560::describe(const std::string& path) {
   const OgfFields fields = readOgfFields(stream_, path);
   // The description line: "Файл \r\n[ %1 ]  \r\nсодержит %2", path and type name inserted
   // as they are (a "%1" inside the path stays text).
-  std::string text = "Файл \r\n[ ";
+  std::string text;
+  // Room for the whole text at once, and for the line end the command line adds.
+  std::size_t room = path.size() + 64;
+  for (const std::string& read : fields.strings) room += 2 * read.size() + 4;
+  text.reserve(room);
+  text = "Файл \r\n[ ";
   text += path;
   text += " ]  \r\nсодержит ";
   text += typeNameOf(fields.category);

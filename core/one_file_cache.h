@@ -30,7 +30,8 @@ class OneFileCache : public FileOpener {
   std::string path_;
   OpenOutcome outcome_ = OpenOutcome::NotFound;
   std::shared_ptr<PrefixedFile> held_;
-  std::vector<std::uint8_t> scratch_;  // the head as read, kept with its room
+  std::shared_ptr<PrefixedFile> done_;  // the last step's file, kept for its room
+  std::vector<std::uint8_t> scratch_;   // the head as read, kept with its room
 };
 
 }  // namespace grimlode

@@ -7,8 +7,20 @@ namespace grimlode {
 
 PrefixedFile::PrefixedFile(const std::string& path, std::span<const std::uint8_t> head,
                            std::uint64_t size, FileOpener& fallback)
-    : size_(size), prefix_(head.begin(), head.end()), fallback_(fallback) {
-  if (size > head.size()) path_ = path;
+    : fallback_(fallback) {
+  refill(path, head, size);
+}
+
+void PrefixedFile::refill(const std::string& path, std::span<const std::uint8_t> head,
+                          std::uint64_t size) {
+  size_ = size;
+  prefix_.assign(head.begin(), head.end());
+  if (size > head.size())
+    path_ = path;
+  else
+    path_.clear();
+  reopened_.reset();
+  reopenTried_ = false;
 }
 
 std::size_t PrefixedFile::readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) {

@@ -26,6 +26,12 @@ class PrefixedFile : public ByteSource {
   std::uint64_t size() const override { return size_; }
   std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) override;
 
+  // Makes this the file of path with head and size, as the constructor does, keeping the
+  // room of the head before; a file reopened for the one before is closed.
+  void refill(const std::string& path, std::span<const std::uint8_t> head, std::uint64_t size);
+  // Empties the file, keeping the head's room, and closes a file reopened for it.
+  void clear() { refill({}, {}, 0); }
+
  private:
   std::string path_;  // kept only when the file goes on past its head
   std::uint64_t size_ = 0;

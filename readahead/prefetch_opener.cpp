@@ -4,13 +4,13 @@
 
 namespace grimlode {
 namespace {
-// A sleeping worker is woken by the walk or the reader once this many claims' files wait to be
-// read (while reads wait for the device; wakeAWorkerIfWorthIt), and by a worker taking its claim
-// once as many wait as its own and the next one's; the reader, once this many paths have come
-// beyond the one it waits for (or the list is complete). Every wake-up can cost a time slice on
-// a busy machine, so they are kept few.
+// A sleeping worker is woken once this many claims' files wait to be read: by a worker about to
+// take its own claim, and by the walk or the reader while reads wait for the device (once they
+// do not, only when half the window waits: wakeAWorkerIfWorthIt). The reader is woken once this
+// many paths have come beyond the one it waits for (or the list is complete). Every wake-up can
+// cost a time slice on a busy machine, so they are kept few: a worker woken for fewer claims
+// soon sleeps again.
 constexpr std::size_t kClaimsPerWake = 4;
-constexpr std::size_t kClaimsPerCascade = 2;
 constexpr std::size_t kReaderWakeBatch = 256;
 // Files a worker takes at a time. A file is handed on only with its whole claim, so while reads
 // wait for the device claims stay small and the reader gets its next file soon; once they have
@@ -186,7 +186,7 @@ void PrefetchOpener::readAhead(std::unique_lock<std::mutex>& lock) {
       pool_.waitForWork(lock, [this] { return claimable(); });
       continue;
     }
-    wakeAWorkerIfWorthIt(kClaimsPerCascade);
+    wakeAWorkerIfWorthIt(kClaimsPerWake);
     readNextFew(lock, paths, results);
   }
 }

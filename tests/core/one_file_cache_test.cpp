@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "analysis/description_block.h"
 #include "analysis/statistics_block.h"
 #include "tests/support/counting_opener.h"
@@ -64,6 +68,77 @@ TEST(OneFileCacheTest, ANewStepOrAnotherPathReadsAnew) {
   EXPECT_EQ(step.statistics.containers().toInteger(), 1);
   EXPECT_EQ(step.statistics.models().toInteger(), 1);
   EXPECT_EQ(step.notices.paths, (std::vector<std::string>{"a.ogf"}));
+}
+
+// Counts the files it has open: each source it hands out is one until it is destroyed.
+class LiveFiles : public FileOpener {
+ public:
+  explicit LiveFiles(FileOpener& inner) : inner_(inner) {}
+  OpenedFile open(const std::string& path) override {
+    OpenedFile opened = inner_.open(path);
+    if (opened.source) opened.source = std::make_unique<Live>(std::move(opened.source), open_);
+    return opened;
+  }
+  int open_ = 0;
+
+ private:
+  struct Live : ByteSource {
+    Live(std::unique_ptr<ByteSource> file, int& count) : file_(std::move(file)), count_(count) {
+      ++count_;
+    }
+    ~Live() override { --count_; }
+    std::uint64_t size() const override { return file_->size(); }
+    std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) override {
+      return file_->readAt(offset, out, n);
+    }
+    std::unique_ptr<ByteSource> file_;
+    int& count_;
+  };
+  FileOpener& inner_;
+};
+
+std::string bytesOf(ByteSource& source) {
+  std::string bytes(source.size(), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::size_t n =
+        source.readAt(got, reinterpret_cast<std::uint8_t*>(bytes.data()) + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  return bytes;
+}
+
+// The cache keeps the room of a step's file for the next step's, but a file still open after
+// its step keeps its own bytes, and a file reopened for bytes past the prefix is closed with
+// the step.
+TEST(OneFileCacheTest, AFileKeptPastItsStepKeepsItsBytesAndAReopenedFileClosesWithItsStep) {
+  MemoryFiles files;
+  const std::string a = OgfBuilder::model("mesh", std::string(40, 'a')).str();
+  const std::string b = OgfBuilder::model("bolt", std::string(40, 'b')).str();
+  files.add("a.ogf", a);
+  files.add("b.ogf", b);
+  LiveFiles live(files);
+  OneFileCache cache(live, 16);
+
+  OpenedFile kept = cache.open("a.ogf");
+  cache.endStep();
+  OpenedFile next = cache.open("b.ogf");
+  EXPECT_EQ(bytesOf(*kept.source), a) << "a file still open after its step";
+  EXPECT_EQ(bytesOf(*next.source), b);
+  EXPECT_EQ(live.open_, 2) << "each read past its prefix reopened its file";
+  kept.source.reset();
+  next.source.reset();
+  cache.endStep();
+  EXPECT_EQ(live.open_, 0) << "both reopened files are closed once their step has ended and "
+                              "nothing holds them";
+  for (const auto& [path, bytes] : {std::pair{"a.ogf", a}, std::pair{"b.ogf", b}}) {
+    OpenedFile opened = cache.open(path);
+    EXPECT_EQ(bytesOf(*opened.source), bytes) << path << " in the room of the step before";
+    opened.source.reset();
+    cache.endStep();
+    EXPECT_EQ(live.open_, 0) << path;
+  }
 }
 
 }  // namespace
