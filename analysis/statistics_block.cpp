@@ -31,13 +31,22 @@ void TClassMultiElementEx_8B4FC04::doEvent11() {
   }
 }
 
+OgfCategory countedCategory(OgfStream& stream, const std::string& path) {
+  stream.open(path);
+  stream.seek(kTypeCodeOffset);
+  const Value typeCode = stream.readInt32();
+  stream.close();
+  return categoryOf(typeCode);
+}
+
 void TClassMultiElementEx_8B4FC04::doEvent12(const std::string& path) {
-  stream_.open(path);
-  stream_.seek(kTypeCodeOffset);
-  const Value typeCode = stream_.readInt32();
+  count(countedCategory(stream_, path));
+}
+
+void TClassMultiElementEx_8B4FC04::count(OgfCategory category) {
   // The adder takes the count as a real and adds 1.0: the first count turns the integer 0
   // into a real, which prints the same.
-  Value& cell = counters_[static_cast<std::size_t>(categoryOf(typeCode))];
+  Value& cell = counters_[static_cast<std::size_t>(category)];
 #if defined(__GNUC__) && !defined(__clang__)
   // GCC 12 with -O3 and the sanitizers warns that the string and shared_ptr alternatives may be
   // used uninitialized in this move assignment; they are not: the temporary holds a real.
@@ -48,7 +57,6 @@ void TClassMultiElementEx_8B4FC04::doEvent12(const std::string& path) {
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-  stream_.close();
 }
 
 }  // namespace grimlode

@@ -6,11 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/ogf_type.h"
 #include "core/file_access.h"
 #include "core/ogf_stream.h"
 #include "core/value.h"
 
 namespace grimlode {
+
+// The category doEvent12 counts the file of path in: opens it through stream, reads its type
+// code and closes it again.
+OgfCategory countedCategory(OgfStream& stream, const std::string& path);
 
 class TClassMultiElementEx_8B4FC04 {
  public:
@@ -26,6 +31,9 @@ class TClassMultiElementEx_8B4FC04 {
   void doEvent11();
   // Opens the file, reads its type code and counts it in exactly one category.
   void doEvent12(const std::string& path);
+  // Counts one file of the category, as doEvent12 counts the file it read: for a file read
+  // elsewhere (countedCategory).
+  void count(OgfCategory category);
 
   // One report line (UTF-8).
   std::function<void(const std::string& line)> onEvent1;

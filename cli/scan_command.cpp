@@ -47,6 +47,61 @@ void appendFileRecord(std::string& out, const std::string& path, const OgfRecord
   out += "]}";
 }
 
+// Serves one file, already open, for any path: what a reading thread gives the analysis to make
+// the output of a file ahead of the reader.
+class OneSourceOpener : public FileOpener {
+ public:
+  void serve(ByteSource& file) { file_ = &file; }
+  OpenedFile open(const std::string&) override {
+    OpenedFile opened;
+    opened.outcome = OpenOutcome::Opened;
+    opened.source = std::make_unique<Forwarded>(*file_);
+    return opened;
+  }
+
+ private:
+  struct Forwarded : ByteSource {
+    explicit Forwarded(ByteSource& file) : file_(file) {}
+    std::uint64_t size() const override { return file_.size(); }
+    std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) override {
+      return file_.readAt(offset, out, n);
+    }
+    ByteSource& file_;
+  };
+  ByteSource* file_ = nullptr;
+};
+
+// A file that opens raises no notice: the files made ahead have none to raise.
+class NoNotices : public FileNotices {
+ public:
+  void fileNameNotFound(const std::string&) override {}
+};
+
+// What the reader would make of a file, made on a reading thread: its category as the statistics
+// count it, and with `Text` its full log entry (the description as the log adds it) or its JSON
+// record. The analysis reads the file through a stream of the reading thread's own.
+enum class Text { None, Description, Record };
+
+template <Text text>
+void madeAhead(const std::string& path, ByteSource& file, MadeAhead& made) {
+  thread_local OneSourceOpener opener;
+  thread_local NoNotices notices;
+  thread_local OgfStream stream(opener, notices);
+  opener.serve(file);
+  made.text.clear();
+  if constexpr (text == Text::Record) {
+    const OgfRecord record = readOgfRecord(stream, path);
+    made.kind = static_cast<int>(record.category);
+    appendFileRecord(made.text, path, record);
+  } else {
+    made.kind = static_cast<int>(countedCategory(stream, path));
+    if constexpr (text == Text::Description) {
+      thread_local TClassMultiElementEx_8B5C560 description(opener, notices);
+      made.text = asLine(description.describe(path));
+    }
+  }
+}
+
 // The walk runs on its own thread with its listing pool and hands every path it finds to the
 // read-ahead, which reads the files while the walk goes on.
 class ScanServices {
@@ -54,14 +109,15 @@ class ScanServices {
   static constexpr std::size_t kPathBatch = 64;
 
   // Only the full log opens each file twice (counting, describing); the one-file cache serves
-  // the second open from the first read.
-  ScanServices(unsigned threads, bool twoOpensPerFile)
+  // the second open from the first read. The reading threads make what `makeAhead` makes of
+  // each file, for the reader to take.
+  ScanServices(unsigned threads, bool twoOpensPerFile, MakeAhead makeAhead)
       : threads_(threads),
-        prefetch_(*system_,
-                  {.threads = threads,
-                   .waits = systemThreadWaitCounter(),
-                   .processors = {.spare = &spare_,
-                                  .most = spareProcessors_ - (spareProcessors_ + 3) / 4}}),
+        prefetch_(*system_, {.threads = threads,
+                             .waits = systemThreadWaitCounter(),
+                             .processors = {.spare = &spare_,
+                                            .most = spareProcessors_ - (spareProcessors_ + 3) / 4},
+                             .makeAhead = std::move(makeAhead)}),
         reporting_(twoOpensPerFile ? static_cast<FileOpener&>(cache_) : prefetch_, notices) {}
   ~ScanServices() {
     progress.clear();
@@ -95,7 +151,13 @@ class ScanServices {
   }
 
   bool walkDone() const { return walkDone_; }
+  // Says whether the output waits for the walk's end before it goes on, as the full log does
+  // for its total line: the walk is then awaited from the start.
+  void awaitWalkEnd(bool awaited) { totalAwaited_ = awaited; }
   FileOpener& opener() { return reporting_; }
+  // What a reading thread made of the next file, taken instead of opening it; null when the
+  // file did not open (and raises its notices when it is opened).
+  const MadeAhead* takeMadeAhead(const std::string& path) { return prefetch_.takeMadeAhead(path); }
   void endStep() { cache_.endStep(); }
   std::size_t found() const { return prefetch_.size(); }
 
@@ -120,11 +182,12 @@ class ScanServices {
     callbacks.unreadableFolder = [this](const std::string& path) {
       notices.folderUnreadable(path);
     };
-    count_ = scanFolderAhead(*lister_, folder, callbacks,
-                             {.threads = threads_,
-                              .waits = systemThreadWaitCounter(),
-                              .processors = {.spare = &spare_, .most = (spareProcessors_ + 1) / 2},
-                              .walkAwaited = [this] { return prefetch_.awaitsPaths(); }})
+    count_ = scanFolderAhead(
+                 *lister_, folder, callbacks,
+                 {.threads = threads_,
+                  .waits = systemThreadWaitCounter(),
+                  .processors = {.spare = &spare_, .most = (spareProcessors_ + 1) / 2},
+                  .walkAwaited = [this] { return totalAwaited_ || prefetch_.awaitsPaths(); }})
                  .value_or(0);
     prefetch_.add(std::span(batch).first(inBatch));
     walkDone_ = true;
@@ -159,6 +222,7 @@ class ScanServices {
   ReportingOpener reporting_;
   std::size_t count_ = 0;
   std::atomic<bool> walkDone_ = false;
+  std::atomic<bool> totalAwaited_ = false;
   std::thread walker_;  // joined by waitForWalkEnd or the destructor
 };
 
@@ -182,11 +246,25 @@ void writeLog(ScanServices& services, bool fullLog) {
     totalWritten = true;
   };
   statistics.doEvent1();
+  // The descriptions wait for the total line, and beyond kHeldLogBytes the reading waits for it.
+  services.awaitWalkEnd(fullLog);
   std::size_t index = 0;
   for (std::string path; services.pathAt(index, path); ++index) {
-    statistics.doEvent12(path);
+    // A reading thread has counted and described the file, unless it did not open.
+    const MadeAhead* made = services.takeMadeAhead(path);
+    if (made)
+      statistics.count(static_cast<OgfCategory>(made->kind));
+    else
+      statistics.doEvent12(path);
     if (fullLog) {
-      const std::string entry = asLine(description.describe(path));
+      std::string described;
+      std::string_view entry;
+      if (made) {
+        entry = made->text;
+      } else {
+        described = asLine(description.describe(path));
+        entry = described;
+      }
       if (!totalWritten && (services.walkDone() || held.bytes() + entry.size() > kHeldLogBytes))
         writeTotal();
       if (totalWritten)
@@ -212,13 +290,19 @@ void writeJson(ScanServices& services, const std::string& folder) {
   std::size_t index = 0;
   std::string text;
   for (std::string path; services.pathAt(index, path); ++index) {
-    const OgfRecord record = readOgfRecord(stream, path);
-    ++counts[static_cast<std::size_t>(record.category)];
     text.clear();
     if (index > 0) text += ',';
     text += kLineEnd;
     text += "  ";
-    appendFileRecord(text, path, record);
+    // The reading thread has made the record, unless the file did not open.
+    if (const MadeAhead* made = services.takeMadeAhead(path)) {
+      ++counts[static_cast<std::size_t>(made->kind)];
+      text += made->text;
+    } else {
+      const OgfRecord record = readOgfRecord(stream, path);
+      ++counts[static_cast<std::size_t>(record.category)];
+      appendFileRecord(text, path, record);
+    }
     out.write(text);
     if (index % 64 == 0) services.progress.update(services.found(), index + 1);
   }
@@ -239,7 +323,11 @@ void writeJson(ScanServices& services, const std::string& folder) {
 }  // namespace
 
 int runScan(const ScanRequest& request) {
-  ScanServices services(request.threads, request.fullLog && !request.json);
+  const bool fullLog = request.fullLog && !request.json;
+  ScanServices services(request.threads, fullLog,
+                        request.json ? madeAhead<Text::Record>
+                        : fullLog    ? madeAhead<Text::Description>
+                                     : madeAhead<Text::None>);
   services.startWalk(request.folder);
   if (request.json)
     writeJson(services, request.folder);

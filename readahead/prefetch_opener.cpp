@@ -24,6 +24,7 @@ constexpr std::size_t kTakeBatch = 64;
 PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
     : real_(real),
       prefixBytes_(options.prefixBytes),
+      makeAhead_(std::move(options.makeAhead)),
       window_(std::max<std::size_t>(1, options.window)),
       pool_(PoolGrowth(std::max(1u, options.threads), options.waits, 1, options.processors),
             [this](std::unique_lock<std::mutex>& lock) { readAhead(lock); }) {}
@@ -38,12 +39,22 @@ bool PrefetchOpener::readerWaits() const {
 void PrefetchOpener::readFile(const std::string& path, Read& into) {
   into.failure = nullptr;
   into.read = {};
+  into.madeAhead = false;
   try {
     if (into.head.size() < prefixBytes_) into.head.resize(prefixBytes_);
     into.read = real_.readHead(path, std::span(into.head).first(prefixBytes_));
   } catch (...) {
     // Kept for the reader, which throws it when it opens this file, as the real open would.
     into.failure = std::current_exception();
+    return;
+  }
+  if (!makeAhead_ || into.read.outcome != OpenOutcome::Opened) return;
+  try {
+    PrefixedFile file(path, std::span(into.head).first(into.read.bytes), into.read.size, real_);
+    makeAhead_(path, file, into.made);
+    into.madeAhead = true;
+  } catch (...) {
+    // The reader makes it itself, and meets there whatever failed here.
   }
 }
 
@@ -209,7 +220,7 @@ void PrefetchOpener::take() {
   }
 }
 
-const PrefetchOpener::Read* PrefetchOpener::nextRead(const std::string& path) {
+const PrefetchOpener::Read* PrefetchOpener::peekNext(const std::string& path) {
   if (!taken_.holds(taken_.first)) {
     std::unique_lock lock(pool_.mutex());
     pool_.rethrowFailure();
@@ -240,9 +251,23 @@ const PrefetchOpener::Read* PrefetchOpener::nextRead(const std::string& path) {
   } else if (taken_.path(taken_.first) != path) {
     return nullptr;
   }
-  const Read& read = taken_.results[taken_.next++];
-  ++taken_.first;
-  return &read;
+  return &taken_.results[taken_.next];
+}
+
+const PrefetchOpener::Read* PrefetchOpener::nextRead(const std::string& path) {
+  const Read* read = peekNext(path);
+  if (read != nullptr) {
+    ++taken_.next;
+    ++taken_.first;
+  }
+  return read;
+}
+
+const MadeAhead* PrefetchOpener::takeMadeAhead(const std::string& path) {
+  const Read* read = peekNext(path);
+  if (read == nullptr || !read->madeAhead) return nullptr;
+  nextRead(path);
+  return &read->made;
 }
 
 OpenedFile PrefetchOpener::open(const std::string& path) {

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string>
@@ -29,6 +30,18 @@
 
 namespace grimlode {
 
+// What a reading thread makes of a file it has read, ahead of the reader's turn: a text, and a
+// number of the maker's own.
+struct MadeAhead {
+  std::string text;
+  int kind = 0;
+};
+// Makes `made` of the file at path, whose bytes `file` gives (the head read ahead, the rest from
+// the file). It runs on the reading threads, several at once, for the files that opened, and
+// must make what the reader would make of the file; what it throws is dropped, and the reader
+// makes that file itself.
+using MakeAhead = std::function<void(const std::string& path, ByteSource& file, MadeAhead& made)>;
+
 struct PrefetchOptions {
   unsigned threads = 2;
   std::size_t window = 1024;  // files read ahead of the one being served
@@ -39,6 +52,9 @@ struct PrefetchOptions {
   // With it, one more reading thread also starts each time the reader keeps finding the file
   // it opens not read yet, while its share of the spare processors lasts.
   ProcessorShare processors = {};
+  // With it, the reading threads also make something of each file they read that opens, which
+  // the reader then takes instead of opening the file (takeMadeAhead).
+  MakeAhead makeAhead = {};
 };
 
 class PrefetchOpener : public FileOpener {
@@ -76,6 +92,11 @@ class PrefetchOpener : public FileOpener {
   OpenedFile open(const std::string& path) override;
   // The same for a read of the head alone.
   HeadRead readHead(const std::string& path, std::span<std::uint8_t> head) override;
+  // When path is the next path of the list (waiting for its read if need be) and a reading
+  // thread made something of its file: that, valid until the next file is served, with the list
+  // moved past it as if the file had been opened. Otherwise null, and the file is still to be
+  // opened.
+  const MadeAhead* takeMadeAhead(const std::string& path);
 
  private:
   // A file read ahead: the real read's outcome, head and size, or what it threw. The head's
@@ -86,6 +107,8 @@ class PrefetchOpener : public FileOpener {
     HeadRead read;
     std::vector<std::uint8_t> head;
     std::exception_ptr failure;
+    bool madeAhead = false;  // `made` holds what makeAhead made of the file
+    MadeAhead made;
   };
   struct Slot {
     bool ready = false;
@@ -109,8 +132,9 @@ class PrefetchOpener : public FileOpener {
   void readFile(const std::string& path, Read& into);
   // The file served for path (which is not the next one's when the real open throws).
   OpenedFile serve(const Read& read, const std::string& path);
-  // The read-ahead of path when it is the next path of the list, waiting for it if need be,
-  // and the list moved past it; null for any other path.
+  // The read-ahead of path when it is the next path of the list, waiting for it if need be;
+  // null for any other path. nextRead also moves the list past it.
+  const Read* peekNext(const std::string& path);
   const Read* nextRead(const std::string& path);
   // Claims the next few files nobody has taken (at least one must be claimable), reads them
   // outside the lock and puts them in their slots. `paths` and `results` keep their room from
@@ -132,6 +156,7 @@ class PrefetchOpener : public FileOpener {
 
   FileOpener& real_;
   const std::size_t prefixBytes_;
+  const MakeAhead makeAhead_;
   std::condition_variable pathsAdded_;  // the reader waits here for a path; for a file, in pool_
   PathList paths_;
   std::vector<Slot> window_;  // results of the paths served_ .. served_ + window - 1

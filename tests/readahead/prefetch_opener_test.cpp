@@ -341,6 +341,60 @@ class ThrowingOpener : public FileOpener {
   const std::string throwsOn_;
 };
 
+// The reading threads make something of every file that opens, from the head they read and
+// the rest of the file, and the reader takes it in list order instead of opening the file. A
+// file that does not open, whose open throws or whose maker throws has nothing made: the reader
+// opens it, with the outcome or the failure it has without the read-ahead.
+TEST(PrefetchOpenerTest, TheReadingThreadsMakeWhatTheReaderTakesOfEveryFileThatOpens) {
+  constexpr int kFiles = 60;
+  MemoryFiles files;
+  for (int i = 0; i < kFiles; ++i)
+    files.add("f" + std::to_string(i), "bytes of file " + std::to_string(i));
+  files.remove("f4");
+  files.addUnreadable("f9");
+  CountingOpener counted(files);  // the threads open files at once through it
+  ThrowingOpener device(counted, "f13");
+  const MakeAhead make = [](const std::string& path, ByteSource& file, MadeAhead& made) {
+    if (path == "f21") throw std::runtime_error("the maker fails on f21");
+    std::string bytes(file.size(), '\0');
+    // Past the head of 8 bytes the file is read from the device.
+    for (std::size_t got = 0; got < bytes.size();)
+      got +=
+          file.readAt(got, reinterpret_cast<std::uint8_t*>(bytes.data()) + got, bytes.size() - got);
+    made.text = path + ": " + bytes;
+    made.kind = static_cast<int>(bytes.size());
+  };
+  for (const PrefetchOptions& option :
+       {PrefetchOptions{.threads = 1, .window = 2, .prefixBytes = 8, .makeAhead = make},
+        PrefetchOptions{.threads = 3, .window = 16, .prefixBytes = 8, .makeAhead = make}}) {
+    PrefetchOpener prefetch(device, option);
+    for (int i = 0; i < kFiles; ++i) prefetch.add("f" + std::to_string(i));
+    prefetch.finish();
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string path = "f" + std::to_string(i);
+      const std::string bytes = "bytes of file " + std::to_string(i);
+      const MadeAhead* made = prefetch.takeMadeAhead(path);
+      if (path == "f4" || path == "f9" || path == "f13" || path == "f21") {
+        EXPECT_EQ(made, nullptr) << path;
+        if (path == "f13") {
+          EXPECT_THROW(prefetch.open(path), std::bad_alloc);
+          continue;
+        }
+        OpenedFile opened = prefetch.open(path);
+        EXPECT_EQ(opened.outcome, path == "f4"   ? OpenOutcome::NotFound
+                                  : path == "f9" ? OpenOutcome::Unreadable
+                                                 : OpenOutcome::Opened)
+            << path;
+        continue;
+      }
+      ASSERT_NE(made, nullptr) << path;
+      EXPECT_EQ(made->text, path + ": " + bytes);
+      EXPECT_EQ(made->kind, static_cast<int>(bytes.size()));
+    }
+    EXPECT_EQ(prefetch.takeMadeAhead("f0"), nullptr) << "not the next path: nothing taken";
+  }
+}
+
 // What the real open throws comes out of open() for that file, as without the read-ahead,
 // whether a reading thread or the reader itself read it; the files after it are served as ever.
 TEST(PrefetchOpenerTest, AnOpenThatThrowsComesOutWhereThatFileIsOpened) {
