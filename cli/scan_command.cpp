@@ -97,7 +97,7 @@ void madeAhead(const std::string& path, ByteSource& file, MadeAhead& made) {
     made.kind = static_cast<int>(countedCategory(stream, path));
     if constexpr (text == Text::Description) {
       thread_local TClassMultiElementEx_8B5C560 description(opener, notices);
-      made.text = asLine(description.describe(path));
+      made.text.assign(asLine(description.describe(path)));  // in the room it has
     }
   }
 }
@@ -151,9 +151,9 @@ class ScanServices {
   }
 
   bool walkDone() const { return walkDone_; }
-  // Says whether the output waits for the walk's end before it goes on, as the full log does
-  // for its total line: the walk is then awaited from the start.
-  void awaitWalkEnd(bool awaited) { totalAwaited_ = awaited; }
+  // Says that the output will soon wait for the walk's end, as the full log does for its total
+  // line once it holds back much: the walk is awaited from then on.
+  void awaitWalkEnd() { totalAwaited_ = true; }
   FileOpener& opener() { return reporting_; }
   // What a reading thread made of the next file, taken instead of opening it; null when the
   // file did not open (and raises its notices when it is opened).
@@ -246,8 +246,6 @@ void writeLog(ScanServices& services, bool fullLog) {
     totalWritten = true;
   };
   statistics.doEvent1();
-  // The descriptions wait for the total line, and beyond kHeldLogBytes the reading waits for it.
-  services.awaitWalkEnd(fullLog);
   std::size_t index = 0;
   for (std::string path; services.pathAt(index, path); ++index) {
     // A reading thread has counted and described the file, unless it did not open.
@@ -271,6 +269,8 @@ void writeLog(ScanServices& services, bool fullLog) {
         services.out.write(entry);
       else
         held.add(entry);
+      // Past half of what may be held, the reading will wait for the walk's end.
+      if (!totalWritten && held.bytes() > kHeldLogBytes / 2) services.awaitWalkEnd();
     }
     services.endStep();
     if (index % 64 == 0) services.progress.update(services.found(), index + 1);

@@ -36,7 +36,7 @@ bool PrefetchOpener::readerWaits() const {
   return readerWaiting_;
 }
 
-void PrefetchOpener::readFile(const std::string& path, Read& into) {
+void PrefetchOpener::readFile(const std::string& path, Read& into, bool make) {
   into.failure = nullptr;
   into.read = {};
   into.madeAhead = false;
@@ -48,7 +48,7 @@ void PrefetchOpener::readFile(const std::string& path, Read& into) {
     into.failure = std::current_exception();
     return;
   }
-  if (!makeAhead_ || into.read.outcome != OpenOutcome::Opened) return;
+  if (!make || into.read.outcome != OpenOutcome::Opened) return;
   try {
     PrefixedFile file(path, std::span(into.head).first(into.read.bytes), into.read.size, real_);
     makeAhead_(path, file, into.made);
@@ -168,6 +168,10 @@ void PrefetchOpener::readNextFew(std::unique_lock<std::mutex>& lock,
   const std::size_t batch = claimBatch();
   const std::size_t last = std::min({first + batch, paths_.size(), served_ + window_.size()});
   claimed_ = last;
+  // The pool makes ahead only while it keeps well ahead of the reader, half a window or more:
+  // it then has time to spare, and the reader sets the pace. Behind that, the reading sets it,
+  // and the reader makes what it needs itself.
+  const bool make = makeAhead_ && first >= served_ + window_.size() / 2;
   paths.clear();
   for (std::size_t index = first; index < last; ++index) paths.push_back(paths_[index]);
   if (results.size() < paths.size()) results.resize(paths.size());
@@ -175,7 +179,7 @@ void PrefetchOpener::readNextFew(std::unique_lock<std::mutex>& lock,
     thread_local std::string path;
     for (std::size_t i = 0; i < paths.size(); ++i) {
       path.assign(paths[i]);
-      readFile(path, results[i]);
+      readFile(path, results[i], make);
     }
   });
   // The slots stay reserved for these indexes until they have been served. Each slot's room

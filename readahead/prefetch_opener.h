@@ -52,8 +52,9 @@ struct PrefetchOptions {
   // With it, one more reading thread also starts each time the reader keeps finding the file
   // it opens not read yet, while its share of the spare processors lasts.
   ProcessorShare processors = {};
-  // With it, the reading threads also make something of each file they read that opens, which
-  // the reader then takes instead of opening the file (takeMadeAhead).
+  // With it, the reading threads also make something of the files they read that open, while
+  // they keep well ahead of the reader, which then takes that instead of opening the file
+  // (takeMadeAhead).
   MakeAhead makeAhead = {};
 };
 
@@ -128,8 +129,9 @@ class PrefetchOpener : public FileOpener {
     std::string_view path(std::size_t index) const { return paths[next + (index - first)]; }
   };
 
-  // Reads the head of path into `into`, or keeps what the read threw there.
-  void readFile(const std::string& path, Read& into);
+  // Reads the head of path into `into`, or keeps what the read threw there; with `make`, also
+  // makes what makeAhead makes of a file that opens.
+  void readFile(const std::string& path, Read& into, bool make);
   // The file served for path (which is not the next one's when the real open throws).
   OpenedFile serve(const Read& read, const std::string& path);
   // The read-ahead of path when it is the next path of the list, waiting for it if need be;

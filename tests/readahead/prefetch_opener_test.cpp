@@ -341,21 +341,49 @@ class ThrowingOpener : public FileOpener {
   const std::string throwsOn_;
 };
 
-// The reading threads make something of every file that opens, from the head they read and
-// the rest of the file, and the reader takes it in list order instead of opening the file. A
-// file that does not open, whose open throws or whose maker throws has nothing made: the reader
-// opens it, with the outcome or the failure it has without the read-ahead.
-TEST(PrefetchOpenerTest, TheReadingThreadsMakeWhatTheReaderTakesOfEveryFileThatOpens) {
-  constexpr int kFiles = 60;
+// Tells when a path has been opened.
+class OpenWatch : public FileOpener {
+ public:
+  explicit OpenWatch(FileOpener& inner) : inner_(inner) {}
+  OpenedFile open(const std::string& path) override {
+    {
+      std::lock_guard lock(mutex_);
+      opened_.insert(path);
+      changed_.notify_all();
+    }
+    return inner_.open(path);
+  }
+  void waitUntilOpened(const std::string& path) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return opened_.count(path) > 0; });
+  }
+
+ private:
+  FileOpener& inner_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::set<std::string> opened_;
+};
+
+// The reading threads make something of the files that open, from the head they read and the
+// rest of the file, while they keep half a window or more ahead of the reader, and the reader
+// takes it in list order instead of opening the file. Before the reader starts, the threads read
+// a whole window: the files claimed in its second half are made, those from f160 on whatever
+// the claims' size. A file that does not open, whose open
+// throws or whose maker throws has nothing made: the reader opens it, with the outcome or the
+// failure it has without the read-ahead.
+TEST(PrefetchOpenerTest, TheReadingThreadsMakeWhatTheReaderTakesOfTheFilesThatOpen) {
+  constexpr int kFiles = 400;
+  constexpr std::size_t kWindow = 256;
   MemoryFiles files;
   for (int i = 0; i < kFiles; ++i)
     files.add("f" + std::to_string(i), "bytes of file " + std::to_string(i));
-  files.remove("f4");
-  files.addUnreadable("f9");
+  files.remove("f170");
+  files.addUnreadable("f180");
   CountingOpener counted(files);  // the threads open files at once through it
-  ThrowingOpener device(counted, "f13");
+  ThrowingOpener throwing(counted, "f190");
   const MakeAhead make = [](const std::string& path, ByteSource& file, MadeAhead& made) {
-    if (path == "f21") throw std::runtime_error("the maker fails on f21");
+    if (path == "f200") throw std::runtime_error("the maker fails on f200");
     std::string bytes(file.size(), '\0');
     // Past the head of 8 bytes the file is read from the device.
     for (std::size_t got = 0; got < bytes.size();)
@@ -364,34 +392,41 @@ TEST(PrefetchOpenerTest, TheReadingThreadsMakeWhatTheReaderTakesOfEveryFileThatO
     made.text = path + ": " + bytes;
     made.kind = static_cast<int>(bytes.size());
   };
-  for (const PrefetchOptions& option :
-       {PrefetchOptions{.threads = 1, .window = 2, .prefixBytes = 8, .makeAhead = make},
-        PrefetchOptions{.threads = 3, .window = 16, .prefixBytes = 8, .makeAhead = make}}) {
-    PrefetchOpener prefetch(device, option);
+  const auto fails = [](int i) { return i == 170 || i == 180 || i == 190 || i == 200; };
+  for (unsigned threads : {1u, 3u}) {
+    OpenWatch device(throwing);
+    PrefetchOpener prefetch(
+        device, {.threads = threads, .window = kWindow, .prefixBytes = 8, .makeAhead = make});
     for (int i = 0; i < kFiles; ++i) prefetch.add("f" + std::to_string(i));
     prefetch.finish();
+    device.waitUntilOpened("f" + std::to_string(kWindow - 1));  // the last claim of the window
+    EXPECT_EQ(prefetch.takeMadeAhead("f1"), nullptr) << "not the next path: nothing taken";
+    int made = 0;
     for (int i = 0; i < kFiles; ++i) {
       const std::string path = "f" + std::to_string(i);
       const std::string bytes = "bytes of file " + std::to_string(i);
-      const MadeAhead* made = prefetch.takeMadeAhead(path);
-      if (path == "f4" || path == "f9" || path == "f13" || path == "f21") {
-        EXPECT_EQ(made, nullptr) << path;
-        if (path == "f13") {
-          EXPECT_THROW(prefetch.open(path), std::bad_alloc);
-          continue;
-        }
-        OpenedFile opened = prefetch.open(path);
-        EXPECT_EQ(opened.outcome, path == "f4"   ? OpenOutcome::NotFound
-                                  : path == "f9" ? OpenOutcome::Unreadable
-                                                 : OpenOutcome::Opened)
-            << path;
+      if (const MadeAhead* madeAhead = prefetch.takeMadeAhead(path)) {
+        EXPECT_FALSE(fails(i)) << path;
+        EXPECT_EQ(madeAhead->text, path + ": " + bytes);
+        EXPECT_EQ(madeAhead->kind, static_cast<int>(bytes.size()));
+        ++made;
         continue;
       }
-      ASSERT_NE(made, nullptr) << path;
-      EXPECT_EQ(made->text, path + ": " + bytes);
-      EXPECT_EQ(made->kind, static_cast<int>(bytes.size()));
+      EXPECT_FALSE(i >= 160 && i < 256 && !fails(i)) << path << " was read well ahead";
+      if (i == 190) {
+        EXPECT_THROW(prefetch.open(path), std::bad_alloc);
+        continue;
+      }
+      OpenedFile opened = prefetch.open(path);
+      ASSERT_EQ(opened.outcome, i == 170   ? OpenOutcome::NotFound
+                                : i == 180 ? OpenOutcome::Unreadable
+                                           : OpenOutcome::Opened)
+          << path;
+      if (opened.source) {
+        EXPECT_EQ(opened.source->size(), bytes.size()) << path;
+      }
     }
-    EXPECT_EQ(prefetch.takeMadeAhead("f0"), nullptr) << "not the next path: nothing taken";
+    EXPECT_GE(made, 92) << threads << " threads";
   }
 }
 
