@@ -41,8 +41,14 @@ void PrefetchOpener::readFile(const std::string& path, Read& into, bool make) {
   into.read = {};
   into.madeAhead = false;
   try {
-    if (into.head.size() < prefixBytes_) into.head.resize(prefixBytes_);
-    into.read = real_.readHead(path, std::span(into.head).first(prefixBytes_));
+    // Read into this thread's own room, then keep what came: most files are far shorter than
+    // the prefix, and a whole prefix of room for each of a thousand files in flight cost a
+    // thousand page faults and 4 MB.
+    thread_local std::vector<std::uint8_t> scratch;
+    if (scratch.size() < prefixBytes_) scratch.resize(prefixBytes_);
+    into.read = real_.readHead(path, std::span(scratch).first(prefixBytes_));
+    into.head.assign(scratch.begin(),
+                     scratch.begin() + static_cast<std::ptrdiff_t>(into.read.bytes));
   } catch (...) {
     // Kept for the reader, which throws it when it opens this file, as the real open would.
     into.failure = std::current_exception();

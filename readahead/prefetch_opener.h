@@ -101,8 +101,8 @@ class PrefetchOpener : public FileOpener {
 
  private:
   // A file read ahead: the real read's outcome, head and size, or what it threw. The head's
-  // room is made once and passes between the slots, the workers and the reader, so reading
-  // ahead allocates nothing per file: the file served is made by the reader, which frees it
+  // room passes between the slots, the workers and the reader and only grows, so reading ahead
+  // allocates next to nothing per file: the file served is made by the reader, which frees it
   // too.
   struct Read {
     HeadRead read;
