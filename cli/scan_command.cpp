@@ -78,24 +78,24 @@ class NoNotices : public FileNotices {
 };
 
 // What the reader would make of a file, made on a reading thread: its category as the statistics
-// count it, and with `Text` its full log entry (the description as the log adds it) or its JSON
-// record. The analysis reads the file through a stream of the reading thread's own.
-enum class Text { None, Description, Record };
+// count it, and its full log entry (the description as the log adds it) or its JSON record. The
+// analysis reads the file through a stream of the reading thread's own.
+enum class MadeText { None, Description, Record };
 
-template <Text text>
+template <MadeText text>
 void madeAhead(const std::string& path, ByteSource& file, MadeAhead& made) {
   thread_local OneSourceOpener opener;
   thread_local NoNotices notices;
   thread_local OgfStream stream(opener, notices);
   opener.serve(file);
   made.text.clear();
-  if constexpr (text == Text::Record) {
+  if constexpr (text == MadeText::Record) {
     const OgfRecord record = readOgfRecord(stream, path);
     made.kind = static_cast<int>(record.category);
     appendFileRecord(made.text, path, record);
   } else {
     made.kind = static_cast<int>(countedCategory(stream, path));
-    if constexpr (text == Text::Description) {
+    if constexpr (text == MadeText::Description) {
       thread_local TClassMultiElementEx_8B5C560 description(opener, notices);
       made.text.assign(asLine(description.describe(path)));  // in the room it has
     }
@@ -155,8 +155,9 @@ class ScanServices {
   // line once it holds back much: the walk is awaited from then on.
   void awaitWalkEnd() { totalAwaited_ = true; }
   FileOpener& opener() { return reporting_; }
-  // What a reading thread made of the next file, taken instead of opening it; null when the
-  // file did not open (and raises its notices when it is opened).
+  // What a reading thread made of the next file, taken instead of opening it; null when it
+  // made nothing of it (the file did not open, or the reading was not well ahead): the file is
+  // then opened, and raises its notices, as before.
   const MadeAhead* takeMadeAhead(const std::string& path) { return prefetch_.takeMadeAhead(path); }
   void endStep() { cache_.endStep(); }
   std::size_t found() const { return prefetch_.size(); }
@@ -248,7 +249,8 @@ void writeLog(ScanServices& services, bool fullLog) {
   statistics.doEvent1();
   std::size_t index = 0;
   for (std::string path; services.pathAt(index, path); ++index) {
-    // A reading thread has counted and described the file, unless it did not open.
+    // What a reading thread made of the file, when it made something: its category, and with
+    // the full log its entry.
     const MadeAhead* made = services.takeMadeAhead(path);
     if (made)
       statistics.count(static_cast<OgfCategory>(made->kind));
@@ -294,7 +296,7 @@ void writeJson(ScanServices& services, const std::string& folder) {
     if (index > 0) text += ',';
     text += kLineEnd;
     text += "  ";
-    // The reading thread has made the record, unless the file did not open.
+    // The record a reading thread made of the file, when it made one.
     if (const MadeAhead* made = services.takeMadeAhead(path)) {
       ++counts[static_cast<std::size_t>(made->kind)];
       text += made->text;
@@ -325,9 +327,9 @@ void writeJson(ScanServices& services, const std::string& folder) {
 int runScan(const ScanRequest& request) {
   const bool fullLog = request.fullLog && !request.json;
   ScanServices services(request.threads, fullLog,
-                        request.json ? madeAhead<Text::Record>
-                        : fullLog    ? madeAhead<Text::Description>
-                                     : madeAhead<Text::None>);
+                        request.json ? madeAhead<MadeText::Record>
+                        : fullLog    ? madeAhead<MadeText::Description>
+                                     : madeAhead<MadeText::None>);
   services.startWalk(request.folder);
   if (request.json)
     writeJson(services, request.folder);

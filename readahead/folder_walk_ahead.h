@@ -8,7 +8,9 @@
 // depth-first order after the walk's position), and at most a bounded number of folders are
 // being listed or wait listed for the walk, so memory stays bounded however wide or deep the
 // tree. A listing keeps only the entries the walk uses (sub-folders and matching files). Given a
-// wait counter, the pool starts with no thread and grows while listings wait for the device.
+// wait counter, the pool starts with no thread and grows while listings wait for the device, or,
+// on a share of spare processors, while the walk is awaited and keeps coming to folders the
+// pool could have listed but has not.
 #pragma once
 
 #include <cstddef>

@@ -2,11 +2,12 @@
 // once and read once up to a bounded prefix, and serves them in list order. Only a window of
 // files is held in memory ahead of the reader, so memory stays bounded however long the list.
 // Given a wait counter, the pool starts with one thread and grows while reads wait for the
-// device.
-// Threads are woken in batches and only as many as have files to take, the reader takes the
-// files that are ready in one hand-over and serves them without the lock, and it reads a file
-// itself rather than wait for a worker to pick it up, so hand-overs cost little even on a busy
-// machine.
+// device, or, on a share of spare processors, while the reader keeps finding its files not read.
+// The walk and the reader wake one sleeping thread, which wakes the next as it takes its files;
+// the reader takes the files that are ready in one hand-over and serves them without the lock,
+// and it reads a file itself rather than wait for a worker to pick it up, so hand-overs cost
+// little even on a busy machine. While they keep well ahead of the reader, the threads can also
+// make what the reader would make of each file (MakeAhead).
 #pragma once
 
 #include <atomic>
