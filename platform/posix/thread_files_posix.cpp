@@ -16,11 +16,13 @@
 
 namespace grimlode {
 
-void useOwnFileTable() {
+bool useOwnFileTable() {
 #if defined(CLONE_FILES) && !defined(GRIMLODE_THREAD_SANITIZER)
   // A refusal (a sandbox that forbids it) leaves the thread on the shared table, which works
   // the same, only slower.
-  (void)::unshare(CLONE_FILES);
+  return ::unshare(CLONE_FILES) == 0;
+#else
+  return false;
 #endif
 }
 

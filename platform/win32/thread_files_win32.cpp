@@ -3,6 +3,6 @@
 
 namespace grimlode {
 
-void useOwnFileTable() {}
+bool useOwnFileTable() { return false; }
 
 }  // namespace grimlode

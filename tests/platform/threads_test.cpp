@@ -50,15 +50,21 @@ TEST(ThreadFilesTest, AThreadsOwnTableKeepsItsFilesToItselfAndLeavesTheOthersOpe
   ASSERT_EQ(::write(before, "bytes", 5), 5);
   bool inheritedReads = false, closedInherited = false;
   int own = -1;
-  bool ownOpenInThread = false;
+  bool ownOpenInThread = false, ownTable = false;
   std::thread([&] {
-    useOwnFileTable();
+    ownTable = useOwnFileTable();
+    if (!ownTable) return;
     char byte = 0;
     inheritedReads = ::pread(before, &byte, 1, 0) == 1 && byte == 'b';
     own = ::open(path, O_RDONLY | O_CLOEXEC);
     ownOpenInThread = isOpen(own);
     closedInherited = ::close(before) == 0;
   }).join();
+  if (!ownTable) {
+    ::close(before);
+    ::unlink(path);
+    GTEST_SKIP() << "this system refuses a thread a table of its own (unshare)";
+  }
   EXPECT_TRUE(inheritedReads) << "a file open before stays open to the thread";
   EXPECT_TRUE(ownOpenInThread);
   EXPECT_TRUE(closedInherited);
