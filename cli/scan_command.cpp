@@ -228,8 +228,10 @@ class ScanServices {
 };
 
 // Descriptions made while the walk still runs wait here for the total line, up to this size;
-// beyond it the reading waits for the walk instead.
-constexpr std::size_t kHeldLogBytes = std::size_t{32} << 20;
+// beyond it the reading waits for the walk instead. A reader that keeps pace with the walk would
+// hold nearly all of a large tree's log; 8 MB is about 50,000 entries, past which waiting for
+// the walk's end costs a warm scan little (the walk is awaited from half of it on).
+constexpr std::size_t kHeldLogBytes = std::size_t{8} << 20;
 
 void writeLog(ScanServices& services, bool fullLog) {
   TClassMultiElementEx_8B4FC04 statistics(services.opener(), services.notices);
