@@ -311,8 +311,12 @@ TEST_F(RealNamesTest, AStringOfSixtyFourMebibytesIsCutAndTheEntriesAfterItRead) 
   constexpr std::size_t kKept = 4096;
   constexpr std::uint64_t kBound = std::uint64_t{64} << 20;
   tree.write("small/small.ogf", OgfBuilder::model("a", "b").str());
-  const ProgramRun small = run({"describe", pathOf("small/small.ogf")});
-  ASSERT_GT(small.peakMemoryBytes, 0u) << "no peak memory measured";
+  // The peak is read while a program runs, and a run this short can end before the first look:
+  // it is run again until a look has seen it.
+  ProgramRun small;
+  for (int attempt = 0; attempt < 20 && small.peakMemoryBytes == 0; ++attempt)
+    small = run({"describe", pathOf("small/small.ogf")});
+  ASSERT_GT(small.peakMemoryBytes, 0u) << "no peak memory measured in 20 runs";
 
   std::string bytes = OgfBuilder::container({"first"}).entryCount(3).str();
   const std::size_t start = bytes.size();
