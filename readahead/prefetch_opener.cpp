@@ -264,19 +264,21 @@ const PrefetchOpener::Read* PrefetchOpener::peekNext(const std::string& path) {
   return &taken_.results[taken_.next];
 }
 
+void PrefetchOpener::moveOn() {
+  ++taken_.next;
+  ++taken_.first;
+}
+
 const PrefetchOpener::Read* PrefetchOpener::nextRead(const std::string& path) {
   const Read* read = peekNext(path);
-  if (read != nullptr) {
-    ++taken_.next;
-    ++taken_.first;
-  }
+  if (read != nullptr) moveOn();
   return read;
 }
 
 const MadeAhead* PrefetchOpener::takeMadeAhead(const std::string& path) {
   const Read* read = peekNext(path);
   if (read == nullptr || !read->madeAhead) return nullptr;
-  nextRead(path);
+  moveOn();
   return &read->made;
 }
 

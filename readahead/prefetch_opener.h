@@ -136,9 +136,10 @@ class PrefetchOpener : public FileOpener {
   // The file served for path (which is not the next one's when the real open throws).
   OpenedFile serve(const Read& read, const std::string& path);
   // The read-ahead of path when it is the next path of the list, waiting for it if need be;
-  // null for any other path. nextRead also moves the list past it.
+  // null for any other path. nextRead also moves the list past it, as moveOn does after a peek.
   const Read* peekNext(const std::string& path);
   const Read* nextRead(const std::string& path);
+  void moveOn();
   // Claims the next few files nobody has taken (at least one must be claimable), reads them
   // outside the lock and puts them in their slots. `paths` and `results` keep their room from
   // claim to claim.
