@@ -4,19 +4,12 @@
 #include "core/dropped_item.h"
 #include "core/folder_scan.h"
 #include "infowin/hex_editor.h"
-#include "session/log_room.h"
 #include "ui/application.h"
 
 namespace grimlode {
 namespace {
 
 const ui::FontSpec kControlFont{};  // "MS Sans Serif", size 8, regular, black
-
-// When input or painting waits, the next portion of a long log follows after this pause, in
-// which the window takes them (timer messages come only when no other message waits).
-constexpr unsigned kLogFeedPauseMilliseconds = 10;
-// While a scan runs, the window looks at it this often even without a hand-over's message.
-constexpr unsigned kScanLookMilliseconds = 250;
 
 // What a running scan is doing, for the status bar.
 std::string progressText(const ScanProgress& progress) {
@@ -72,7 +65,12 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
   SelectionTimer.start(MainForm, 1000);
   // Read by the scan for every file: a tick during a scan counts from its next file on.
   FullLogCheck.onClick = [this] { Scan.setFullLog(FullLogCheck.checked()); };
-  ScanLogTimer.onTick = [this] { showScanOutput(); };
+  // What the scan shows besides its log, in the order it comes.
+  Scan.onFound = [this](std::vector<std::string>& paths) { addFoundFiles(paths); };
+  Scan.onProgress = [this](const ScanProgress& progress) { showProgress(progress); };
+  // The window stays enabled under the box.
+  Scan.onNotice = [this](const std::string& path) { FileMessages.fileNameNotFound(path); };
+  Scan.onEnded = [this] { scanEnded(); };
 
   MainForm.enableTabNavigation();
 }
@@ -87,8 +85,7 @@ void TClassMainForm_8B3AC3C::onStart() {
 int TClassMainForm_8B3AC3C::onCloseQuery() {
   SavedFolder.save();
   // The program ends without waiting for the scan's remaining files; no box opens any more.
-  Scan.stop(ScanRunner::Stop::Silent);
-  runLogTimer(0);
+  Scan.stop(ScanStop::Silent);
   ScanProgressButton.clear();
   return CloseAnswer;
 }
@@ -105,81 +102,18 @@ void TClassMainForm_8B3AC3C::onItemDropped(const ui::DroppedItem& item) {
 }
 
 void TClassMainForm_8B3AC3C::onFillClicked() {
-  LogMemo.clear();
   FileListBox.clear();
   FoundFiles.clear();
-  ++logNumber_;
   // Row numbers of the last list mean nothing in the new one: the next tick shows the path of
   // whatever row is selected then, even if it has the same number as before.
   SelectionMonitor = Value();
   pathShownDuringScan_ = false;
-  // Returns at once: a scan that still runs ends on its own, even one whose worker waits in a
-  // file call that does not return.
+  // Empties the log; returns at once.
   Scan.start(FolderEdit.text(), FullLogCheck.checked());
-  runLogTimer(kScanLookMilliseconds);
 }
 
 void TClassMainForm_8B3AC3C::onEscape() {
-  if (Scan.active()) Scan.stop(ScanRunner::Stop::Report);
-}
-
-void TClassMainForm_8B3AC3C::showScanOutput() {
-  ScanRunner::Portion portion = Scan.take(ScanLog.portionBytes());
-  addFoundFiles(portion.found);
-  if (!portion.log.empty())
-    ScanLog.show(portion.log,
-                 expectedLogLength(portion.logSoFar, portion.counts.handled, portion.counts.found));
-  if (portion.progress) showProgress(*portion.progress);
-  if (portion.moreLog) {
-    showMoreLogSoon();
-  } else {
-    runLogTimer(Scan.active() ? kScanLookMilliseconds : 0);
-  }
-  if (portion.notice) {
-    // The scan waits for the box; the window stays enabled and answers under it (a click on
-    // "Заполнить спмсок" there begins a new log). The log shows what came before the notice
-    // while the box is open.
-    const ui::Memo::View view = ScanLog.view();
-    const std::uint64_t logOfTheNotice = logNumber_;
-    ScanLog.showEnd();
-    FileMessages.fileNameNotFound(portion.notice->path);
-    if (Scan.active() && logNumber_ == logOfTheNotice) ScanLog.restoreView(view);
-    Scan.noticeClosed(portion.notice->ticket);
-  }
-  if (portion.ended) scanEnded();
-}
-
-void TClassMainForm_8B3AC3C::onScanWake() {
-  // A wake is a posted message, and posted messages come before input, painting and timers.
-  // The worker hands over more while a portion is being shown, so a wake taken at once would
-  // always be waiting again: the selection timer would not tick, nor a click be handled, for
-  // the whole scan. The scan's next look then comes from the log timer instead, whose message
-  // comes after them; the worker posts no further wake until that look.
-  if (ui::messagesWaiting()) {
-    runLogTimer(kLogFeedPauseMilliseconds);
-    return;
-  }
-  showScanOutput();
-}
-
-void TClassMainForm_8B3AC3C::showMoreLogSoon() {
-  if (ui::messagesWaiting()) {
-    runLogTimer(kLogFeedPauseMilliseconds);
-  } else if (WindowTasks.post([this] { showScanOutput(); })) {
-    runLogTimer(kScanLookMilliseconds);
-  } else {
-    runLogTimer(kLogFeedPauseMilliseconds);
-  }
-}
-
-void TClassMainForm_8B3AC3C::runLogTimer(unsigned milliseconds) {
-  if (milliseconds == logTimerInterval_) return;
-  logTimerInterval_ = milliseconds;
-  if (milliseconds == 0) {
-    ScanLogTimer.stop();
-  } else {
-    ScanLogTimer.start(MainForm, milliseconds);
-  }
+  if (Scan.active()) Scan.stop(ScanStop::Report);
 }
 
 void TClassMainForm_8B3AC3C::showProgress(const ScanProgress& progress) {
@@ -195,7 +129,6 @@ void TClassMainForm_8B3AC3C::showProgress(const ScanProgress& progress) {
 }
 
 void TClassMainForm_8B3AC3C::addFoundFiles(std::vector<std::string>& paths) {
-  if (paths.empty()) return;
   // Redrawing after every row would cost milliseconds each.
   FileListBox.setRedraw(false);
   for (std::string& path : paths) {
@@ -206,8 +139,6 @@ void TClassMainForm_8B3AC3C::addFoundFiles(std::vector<std::string>& paths) {
 }
 
 void TClassMainForm_8B3AC3C::scanEnded() {
-  ScanLog.showEnd();
-  runLogTimer(0);
   ScanProgressButton.clear();
   // The bar shows again the path it showed before the scan, until a tick finds a selected row.
   if (progressInBar_) StatusBar.setText(selectedPathShown_);

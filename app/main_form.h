@@ -15,9 +15,7 @@
 #include "infowin/information_window.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_services.h"
-#include "session/log_feed.h"
-#include "session/scan_runner.h"
-#include "session/task_dispatcher_win32.h"
+#include "session/scan_session_win32.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
 #include "ui/clipboard.h"
@@ -79,19 +77,12 @@ class TClassMainForm_8B3AC3C {
   ui::StatusBar StatusBar;
   TClassMultiElementEx_8B5C560 DescriptionBlock{ScanFiles, Scan};
   ui::CheckBox FullLogCheck;
-  // Runs what the scan's worker hands over on this window's thread.
-  ui::TaskDispatcher WindowTasks;
-  // The folder walk and the statistics run, on a worker thread; its output is shown by
-  // showScanOutput as it comes. Declared after the blocks and services its worker uses, so that
-  // a scan still running stops, and its worker ends, before they go (the program ends without
-  // destroying it when a worker is stuck in a file call; see main.cpp).
-  ScanRunner Scan{FolderService, StatisticsBlock, DescriptionBlock, [this] { ScanFiles.endStep(); },
-                  [this] { return WindowTasks.post([this] { onScanWake(); }); }};
-  // The log of a scan, shown in steps between other messages.
-  LogFeed ScanLog{LogMemo};
-  // While a scan runs: the next portion of a long log after the input that waits, or else a
-  // look at the scan now and then, in case a hand-over's message was lost (a full queue).
-  ui::Timer ScanLogTimer;
+  // The folder walk and the statistics run, on a worker thread, and the log they write in
+  // LogMemo. Declared after the blocks and services its worker uses, so that a scan still
+  // running stops, and its worker ends, before they go (the program ends without destroying it
+  // when a worker is stuck in a file call; see main.cpp).
+  ScanSession Scan{MainForm,        LogMemo,          FolderService,
+                   StatisticsBlock, DescriptionBlock, [this] { ScanFiles.endStep(); }};
   // A scan's progress on the taskbar button, where the status bar may not show it.
   ui::TaskbarProgress ScanProgressButton;
 
@@ -125,23 +116,14 @@ class TClassMainForm_8B3AC3C {
   void onSelectionTick();
 
  private:
-  // Shows what the scan has handed over: found files as rows, a portion of the log, its
-  // progress in the status bar, a notice's box (the scan waits for it), its end.
-  void showScanOutput();
-  // The scan's worker has handed over something: shows it now, or after the input, painting
-  // and timers that wait.
-  void onScanWake();
+  // The rows of the paths a scan found.
   void addFoundFiles(std::vector<std::string>& paths);
-  // The next portion of a long log: at once, or after the input and painting that wait.
-  void showMoreLogSoon();
   // The status bar goes back to its rule: the text it had before the scan; the selected row's
   // path at the next tick.
   void scanEnded();
   // Shows a running scan's progress on the taskbar button, and in the status bar while it
   // exists and shows no path of a row selected during the scan.
   void showProgress(const ScanProgress& progress);
-  // 0 stops the log timer.
-  void runLogTimer(unsigned milliseconds);
 
   // The last path the status bar showed for a selected row.
   std::string selectedPathShown_;
@@ -149,10 +131,6 @@ class TClassMainForm_8B3AC3C {
   bool progressInBar_ = false;
   // A row selected during the running scan has shown its path: progress leaves the bar alone.
   bool pathShownDuringScan_ = false;
-  unsigned logTimerInterval_ = 0;
-  // Counts the logs a click on "Заполнить спмсок" began: a view is restored only onto the log
-  // it was taken from.
-  std::uint64_t logNumber_ = 0;
 
   // The folder edit takes line 0 of SavedFolder, or the last one seen when there is none.
   void refreshFolderEdit();

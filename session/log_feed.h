@@ -25,6 +25,8 @@ class LogFeed {
   // lines of a long text is slow under Wine), and learns from the time it took. The whole log
   // is expected to reach `expectedTotal` bytes (0: not known).
   void show(std::string_view text, std::size_t expectedTotal);
+  // Empties the memo: a new log begins.
+  void clear() { memo_.clear(); }
   // Shows the last lines: at the end of the log, and while a notice's box is open.
   void showEnd() { memo_.scrollToEnd(); }
   ui::Memo::View view() const { return memo_.view(); }

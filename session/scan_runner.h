@@ -1,40 +1,22 @@
-// Runs a scan off the window thread: the folder walk, then the statistics run over the files it
-// found, on one worker thread, while the window goes on taking messages. What the scan produces
-// is kept here and taken by the window thread in portions, in the order it was produced: the
-// paths found, the log text, the progress, a notice whose box the scan waits for, the end. The
-// worker tells the window thread that there is something to take through `wake` (which posts to
-// a window of the program): at most once per hand-over interval, and only when the window thread
-// has taken what the last wake announced.
-//
-// The window thread never waits for a worker. A new scan, a stop and a close only ask: a worker
-// inside a file-system call that does not return (a share that stopped answering) goes on
-// waiting there, and its run, once superseded, ends on its own with its output dropped. Each
-// worker joins the worker of the run before it before it touches the blocks, and that one did
-// the same, so the blocks serve one run at a time and every thread is joined by a later one; the
-// last is joined by waitForWorkers.
-//
-// The worker and the window thread share only the state under mutex_. The worker waits (for a
-// notice's box to close, for the window thread to take a backlog) on one std::condition_variable
-// with a predicate that a stop also satisfies, as every wait of the program does (why, and what
-// is never used instead: docs/design.md, "Layers and threads").
+// A scan of the window program off the window thread: the folder walk, then the statistics run
+// over the files it found, on a worker of a WorkerChain, its output handed to the window thread
+// through a ScanMailbox. The window thread never waits for the worker (docs/design.md, "A scan
+// in the window program").
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "analysis/description_block.h"
 #include "analysis/statistics_block.h"
 #include "core/file_access.h"
 #include "core/folder_scan.h"
+#include "session/scan_mailbox.h"
+#include "session/worker_chain.h"
 
 namespace grimlode {
 
@@ -50,44 +32,11 @@ struct ScanRunnerSettings {
   std::size_t backlogBytes = 256 * 1024;
 };
 
-struct ScanProgress {
-  bool walking = true;      // walking the folders; else the statistics run
-  std::size_t folders = 0;  // folders listed so far
-  std::size_t found = 0;    // OGF files found so far (all of them once the walk has ended)
-  std::size_t handled = 0;  // files counted so far
-  bool operator==(const ScanProgress&) const = default;
-};
-
-// Why a scan ended before its report: something its worker could not go on from.
-enum class ScanFailure { OutOfMemory, Error };
-
-// The log line of a scan that failed; `what` says what went wrong, when known.
-std::string scanFailedLine(ScanFailure failure, const std::string& what);
-
 class ScanRunner : public FileNotices {
  public:
-  // Report: the log gets the stopped line and the four report lines of the files counted so
-  // far. Silent: nothing more comes out of the scan (closing, or a new scan).
-  enum class Stop { Report, Silent };
-
-  struct Notice {
-    std::uint64_t ticket = 0;
-    std::string path;
-  };
-
-  // What the window thread shows next.
-  struct Portion {
-    std::vector<std::string> found;  // full paths found by the walk, in order
-    std::string log;                 // whole log lines, each ended by CR LF
-    bool moreLog = false;            // more log text waits: take again soon
-    std::optional<ScanProgress> progress;
-    // As of the worker's last hand-over, for estimates: the files counted and found, and the
-    // length of the log they produced (the text taken so far, this portion's and what waits).
-    ScanProgress counts;
-    std::size_t logSoFar = 0;
-    std::optional<Notice> notice;  // show its box, then call noticeClosed
-    bool ended = false;            // the scan is over and everything of it has been taken
-  };
+  using Stop = ScanStop;
+  using Notice = ScanNotice;
+  using Portion = ScanPortion;
 
   // The blocks' onEvent1 must lead to addLogEntry, and they must raise their notices here.
   // afterEachFile runs on the worker after each file (counted, and described if asked). wake is
@@ -112,22 +61,20 @@ class ScanRunner : public FileNotices {
   // was not yet taken.
   void stop(Stop how);
   // Asked for every file as it is handled.
-  void setFullLog(bool ticked);
+  void setFullLog(bool ticked) { mailbox_.setFullLog(ticked); }
   // From start until the portion that says `ended` has been taken, or a silent stop.
   bool active() const { return active_; }
-  // At most maxLogBytes of log text, cut after a line end (one whole line when the first is
-  // longer). When the portion says moreLog, no wake comes until the window thread has taken
-  // again: it comes back for the rest by itself.
+  // See ScanMailbox::take.
   Portion take(std::size_t maxLogBytes);
   // The box of the notice with this ticket has closed: the scan goes on.
-  void noticeClosed(std::uint64_t ticket);
+  void noticeClosed(std::uint64_t ticket) { mailbox_.noticeClosed(ticket); }
 
   // ---- The owner, when the program ends (after a stop), and tests.
   // Waits up to `timeout` for every worker to end and joins them; false when one has not ended
   // (it is inside a file-system call that has not returned).
-  bool waitForWorkers(std::chrono::milliseconds timeout);
+  bool waitForWorkers(std::chrono::milliseconds timeout) { return workers_.waitForAll(timeout); }
   // The worker waits because the found paths and log text not yet taken fill the backlog.
-  bool waitingForRoom() const;
+  bool waitingForRoom() const { return mailbox_.waitingForRoom(); }
 
   // ---- The worker, through the blocks.
   // One log entry; the log shows it, over-long lines cut, followed by CR LF.
@@ -139,36 +86,20 @@ class ScanRunner : public FileNotices {
  private:
   using Clock = std::chrono::steady_clock;
 
-  // The worker's body: joins the worker before it, then runs the scan; an exception ends the
-  // run with the failed line, never the thread.
-  void runWorker(std::uint64_t run, const std::string& folderText) noexcept;
-  void joinPreviousWorker(std::uint64_t run);
   void work(const std::string& folderText);
-  // Ends the run with the failed line. `ownsBlocks`: the failing worker is the one that runs
-  // the blocks (it got past joining the workers before it), so what it produced is its own.
-  void fail(std::uint64_t run, bool ownsBlocks, ScanFailure failure, const char* what) noexcept;
-  // Whether the run has been asked to stop (also by a newer run).
-  bool stopped(std::uint64_t run) const { return stoppedRuns_.load() >= run; }
-  bool fullLogTicked();
   void fileHandled();
   void folderListed();
-  // Moves what the worker produced to the shared state, wakes the window thread, and waits
-  // while the backlog is too large. Unless `now`, only once per hand-over interval.
+  // Hands over what the worker produced; unless `now`, only once per hand-over interval.
   void handOver(bool now, bool last = false);
-  // Under mutex_: the found paths and log text that wait for the window thread.
-  std::size_t backlog() const { return foundBytes_ + log_.size(); }
-  void wakeWindowThread(std::unique_lock<std::mutex>& lock);
 
   FolderLister& folders_;
   TClassMultiElementEx_8B4FC04& statistics_;
   TClassMultiElementEx_8B5C560& description_;
   std::function<void()> afterEachFile_;
-  std::function<bool()> wake_;
   const ScanRunnerSettings settings_;
 
   // Window thread only.
   bool active_ = false;
-  std::thread worker_;  // the newest run's
 
   // The worker that runs the blocks (one at a time): its run, what it produced since its last
   // hand-over, and its clocks.
@@ -179,40 +110,9 @@ class ScanRunner : public FileNotices {
   Clock::time_point lastHandOver_;
   Clock::time_point lastProgress_;
 
-  // Shared, under mutex_; all but the worker bookkeeping are of the newest run.
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;  // the workers wait here, and so does waitForWorkers
-  std::uint64_t run_ = 0;            // the newest run; each start makes a new one
-  std::vector<std::string> found_;
-  std::size_t foundBytes_ = 0;
-  std::string log_;
-  std::optional<ScanProgress> progress_;
-  ScanProgress handedCounts_;
-  std::size_t handedLog_ = 0;
-  std::optional<Notice> notice_;  // waiting to be taken
-  std::uint64_t lastTicket_ = 0;
-  std::uint64_t closedTicket_ = 0;
-  bool fullLog_ = false;
-  // A wake is out that the window thread has not answered yet, or it will take again by itself.
-  bool wakePending_ = false;
-  bool finished_ = false;  // the worker has handed over its last output
-  bool endTaken_ = false;
-  bool silenced_ = false;
-  bool waitingForRoom_ = false;
-  Stop stopKind_ = Stop::Report;
-  std::optional<ScanFailure> failure_;
-  std::string failureWhat_;
-  int runningWorkers_ = 0;  // started and not yet at their end
-  struct EarlierWorker {
-    std::uint64_t run;
-    std::thread thread;
-  };
-  // Workers of superseded runs: each is joined by the worker of a newer run, never by the
-  // window thread.
-  std::vector<EarlierWorker> toBeJoined_;
-  // Runs up to this one have been asked to stop. Set under mutex_; read without it before
-  // every entry and file.
-  std::atomic<std::uint64_t> stoppedRuns_{0};
+  ScanMailbox mailbox_;
+  // Last, so that it waits for the workers before what they use goes.
+  WorkerChain workers_;
 };
 
 }  // namespace grimlode

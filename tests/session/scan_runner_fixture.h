@@ -21,43 +21,13 @@
 
 #include "analysis/statistics_run.h"
 #include "session/scan_runner.h"
+#include "tests/support/gate.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/ogf_builder.h"
 
 namespace grimlode::testing {
 
 using namespace std::chrono_literals;
-
-// Far below the test's CTest limit, so a hang ends as a named failure.
-inline constexpr auto kDeadline = 10s;
-
-// A place where a worker's call waits until the test opens it.
-class Gate {
- public:
-  // The worker: waits here until the gate is open.
-  void pass() {
-    std::unique_lock lock(mutex_);
-    ++waiting_;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return open_; });
-  }
-  // The test: whether a call waits at the gate (within the deadline).
-  bool waitUntilReached() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kDeadline, [&] { return waiting_ > 0; });
-  }
-  void open() {
-    const std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int waiting_ = 0;
-  bool open_ = false;
-};
 
 // A folder tree in memory ("r\" and its sub-folders); read only while scans run. A listing may
 // stop at a gate entry until the test lets it go on, and a listing may throw.
