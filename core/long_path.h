@@ -1,8 +1,5 @@
-// The form in which Windows file calls take a path literally: "\\?\C:\folder\name" for a drive,
-// "\\?\UNC\server\share\name" for a share. Such a path has no 260-character limit, and the
-// system leaves every name in it as it is: "nul.ogf" and "com1.ogf" stay files instead of
-// devices, and "trail .ogf" keeps its blank. The texts the user sees are never this form; it is
-// built at each file call from the path text the program has.
+// The `\\?\` form in which Windows file calls take a path literally, built at each call from the
+// path text the user sees (docs/design.md, "Files and folders").
 #pragma once
 
 #include <functional>

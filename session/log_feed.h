@@ -1,10 +1,5 @@
-// Shows the log of a scan in the log memo in portions short enough for the window to keep
-// answering: an edit control lays out every line it takes (under Wine some tens of
-// microseconds a line, so a full log of 100,000 files would block the window for most of a
-// minute in one step). The portion size follows the time the last portions took: each should
-// take about a quarter of a second, the longest wait the window makes a user notice little,
-// while the cost every change has under Wine stays a small part of the whole. Before the log
-// grows long, the memo gets a buffer with room for the whole log expected (see LogRoom).
+// Feeds a scan's log to the log memo in portions short enough for the window to keep answering,
+// each aimed at a quarter of a second (docs/design.md, "The log under Wine").
 #pragma once
 
 #include <cstddef>

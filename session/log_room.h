@@ -1,7 +1,5 @@
-// Room in the buffer of the log memo. An edit control grows its buffer to the new length on
-// every change and moves the whole text each time: under Wine a byte-wise copy, tens of
-// milliseconds per change once the log holds megabytes. Given its room once, early, while the
-// text is short and a new buffer is cheap to lay out, the appends that follow move nothing.
+// The room to give the log memo's buffer once, early, so that the appends that follow do not
+// copy the whole text each time (docs/design.md, "The log under Wine").
 #pragma once
 
 #include <cstddef>

@@ -1,9 +1,5 @@
-// Sizes the portions in which a long text is handed to a control that takes it one portion at a
-// time, so that each portion takes about a target time. A portion costs a part proportional to
-// its bytes plus a fixed part that grows with the text already taken (Wine's edit control walks
-// all its lines on every change: some tens of milliseconds at half a million lines). With the
-// fixed part known, portions grow as it grows, instead of shrinking into many small portions
-// that each pay it.
+// Sizes the portions of a long text handed to a control one at a time, so that each takes about
+// a target time while the control's cost per change grows (docs/design.md, "The log under Wine").
 #pragma once
 
 #include <array>

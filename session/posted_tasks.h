@@ -1,7 +1,5 @@
-// Functions handed over from any thread to the one thread that runs them, run there one at a
-// time in the order they were posted. The running thread is told through `wake` (the window
-// layer posts a message to a window of the program) whenever a task is posted and no wake is
-// out that would run it, so a burst of posts costs one wake.
+// Functions posted from any thread and run, one at a time and in posting order, on the one thread
+// that runs them; a burst of posts costs one wake (docs/design.md, "A scan in the window program").
 #pragma once
 
 #include <deque>

@@ -1,7 +1,5 @@
-// Runs functions handed over from any thread on the window thread, in the order they were
-// posted: a message to a message-only window of the program wakes the window thread, which runs
-// them between its other messages (also inside modal loops: message boxes, the information
-// window). Nothing else of the window layer may be touched from another thread.
+// Runs functions posted from any thread on the window thread, also inside modal loops, through a
+// message to a message-only window; nothing else of the window layer may be touched off it.
 #pragma once
 
 #include <windows.h>

@@ -1,7 +1,5 @@
-// The common controls library (the status bar's class, window subclassing), loaded on first use
-// from the system folder only. It is not one of the system's known DLLs: imported, or loaded by
-// its bare name, it would be looked for first in the program's folder, where a download folder
-// may hold a file of that name.
+// The common controls library, loaded on first use from the system folder only, never from the
+// program's folder (docs/design.md, "Added for Windows users").
 #pragma once
 
 #include <windows.h>

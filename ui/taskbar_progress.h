@@ -1,7 +1,5 @@
-// The progress of long work on the program's taskbar button, as the system's file copies show it:
-// a moving bar while the amount is unknown, a filled part once it is known. Where the system
-// offers no taskbar button progress (an older system, or one without a taskbar), nothing shows
-// and nothing fails.
+// The progress of long work on the program's taskbar button; where the system offers none,
+// nothing shows and nothing fails.
 #pragma once
 
 #include <windows.h>
