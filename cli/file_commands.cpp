@@ -2,11 +2,11 @@
 #include <memory>
 
 #include "analysis/description_block.h"
+#include "analysis/hex_dump_formatter.h"
+#include "analysis/leading_bytes_reader.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "core/cp1251.h"
-#include "infowin/hex_dump_formatter.h"
-#include "infowin/leading_bytes_reader.h"
 #include "platform/file_services.h"
 
 namespace grimlode::cli {

@@ -1,15 +1,9 @@
-// scan: the folder walk of the program, then the log text it would show (or one JSON document).
-// The folders are listed ahead and the files read ahead on small pools while the walk goes on;
-// each file is opened once, and counting and describing it share that one read. Output order is
-// the sequential walk's order.
-#include <algorithm>
-#include <atomic>
-#include <chrono>
+// scan: the log the program would show for a folder, or one JSON document, written from what
+// readahead/scan_ahead.h hands out in walk order.
+#include <memory>
 #include <nlohmann/json.hpp>
-#include <span>
+#include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 #include "analysis/description_block.h"
 #include "analysis/statistics_block.h"
@@ -18,13 +12,8 @@
 #include "cli/commands.h"
 #include "cli/json_text.h"
 #include "cli/ogf_record.h"
-#include "core/one_file_cache.h"
 #include "platform/file_services.h"
-#include "platform/processors.h"
-#include "platform/thread_waits.h"
-#include "readahead/folder_walk_ahead.h"
-#include "readahead/prefetch_opener.h"
-#include "readahead/spare_processors.h"
+#include "readahead/scan_ahead.h"
 #include "readahead/text_blocks.h"
 
 namespace grimlode::cli {
@@ -97,140 +86,57 @@ void madeAhead(const std::string& path, ByteSource& file, MadeAhead& made) {
     made.kind = static_cast<int>(countedCategory(stream, path));
     if constexpr (text == MadeText::Description) {
       thread_local TClassMultiElementEx_8B5C560 description(opener, notices);
-      made.text.assign(asLine(description.describe(path)));  // in the room it has
+      made.text.assign(asLine(description.describe(path)));  // keeps made.text's room
     }
   }
 }
 
-// The walk runs on its own thread with its listing pool and hands every path it finds to the
-// read-ahead, which reads the files while the walk goes on.
+// The scan of one folder as the output takes it: the paths in walk order and what was read or
+// made of them (readahead/scan_ahead.h), the notices, the progress line and the output.
 class ScanServices {
  public:
-  static constexpr std::size_t kPathBatch = 64;
-
-  // Only the full log opens each file twice (counting, describing); the one-file cache serves
-  // the second open from the first read. The reading threads make what `makeAhead` makes of
-  // each file, for the reader to take.
+  // Only the full log opens each file twice (counting, describing); the reader's second open is
+  // served from the first read. The reading threads make what `makeAhead` makes of each file,
+  // for the reader to take.
   ScanServices(unsigned threads, bool twoOpensPerFile, MakeAhead makeAhead)
-      : threads_(threads),
-        prefetch_(*system_, {.threads = threads,
-                             .waits = systemThreadWaitCounter(),
-                             .processors = {.spare = &spare_,
-                                            .most = spareProcessors_ - (spareProcessors_ + 3) / 4},
-                             .makeAhead = std::move(makeAhead)}),
-        reporting_(twoOpensPerFile ? static_cast<FileOpener&>(cache_) : prefetch_, notices) {}
-  ~ScanServices() {
-    progress.clear();
-    prefetch_.finish();
-    if (walker_.joinable()) walker_.join();
-  }
+      : ahead_(*lister_, *system_,
+               {.threads = threads,
+                .twoOpensPerFile = twoOpensPerFile,
+                .makeAhead = std::move(makeAhead),
+                .unreadableFolder =
+                    [this](const std::string& path) { notices.folderUnreadable(path); },
+                .waiting = [this](std::size_t found,
+                                  std::size_t index) { progress.update(found, index); }}),
+        reporting_(ahead_.opener(), notices) {}
+  ~ScanServices() { progress.clear(); }
 
-  // Whatever the walk throws ends the list of paths there, and the reading thread throws it
-  // when it comes to that end.
-  void startWalk(const std::string& folder) {
-    walker_ = std::thread([this, folder] {
-      try {
-        walk(folder);
-      } catch (...) {
-        prefetch_.finish(std::current_exception());
-      }
-    });
-  }
-
+  void startWalk(const std::string& folder) { ahead_.start(folder); }
   // The path at index into path as soon as the walk has found it; false after the last one.
-  bool pathAt(std::size_t index, std::string& path) {
-    if (!waitFor(static_cast<std::ptrdiff_t>(index), index)) return false;
-    prefetch_.path(index, path);
-    return true;
-  }
-
-  std::size_t waitForWalkEnd() {
-    waitFor(-1, 0);
-    if (walker_.joinable()) walker_.join();
-    return count_;
-  }
-
-  bool walkDone() const { return walkDone_; }
+  bool pathAt(std::size_t index, std::string& path) { return ahead_.pathAt(index, path); }
+  std::size_t waitForWalkEnd() { return ahead_.waitForWalkEnd(); }
+  bool walkDone() const { return ahead_.walkDone(); }
   // Says that the output will soon wait for the walk's end, as the full log does for its total
-  // line once it holds back much: the walk is awaited from then on.
-  void awaitWalkEnd() { totalAwaited_ = true; }
+  // line once it holds back much.
+  void awaitWalkEnd() { ahead_.awaitWalkEnd(); }
   FileOpener& opener() { return reporting_; }
-  // What a reading thread made of the next file, taken instead of opening it; null when it
-  // made nothing of it (the file did not open, or the reading was not well ahead): the file is
-  // then opened, and raises its notices, as before.
-  const MadeAhead* takeMadeAhead(const std::string& path) { return prefetch_.takeMadeAhead(path); }
-  void endStep() { cache_.endStep(); }
-  std::size_t found() const { return prefetch_.size(); }
+  const MadeAhead* takeMadeAhead(const std::string& path) { return ahead_.takeMadeAhead(path); }
+  void endStep() { ahead_.endStep(); }
+  std::size_t found() const { return ahead_.found(); }
 
   Progress progress;
   Notices notices{&progress};
   ResultOutput out;
 
  private:
-  void walk(const std::string& folder) {
-    ScanCallbacks callbacks;
-    // Paths go to the read-ahead a few at a time: fewer hand-overs between the threads. The
-    // batch's strings keep their room from batch to batch.
-    std::vector<std::string> batch(kPathBatch);
-    std::size_t inBatch = 0;
-    callbacks.found = [&](const std::string& path) {
-      batch[inBatch++] = path;
-      if (inBatch == kPathBatch) {
-        prefetch_.add(batch);
-        inBatch = 0;
-      }
-    };
-    callbacks.unreadableFolder = [this](const std::string& path) {
-      notices.folderUnreadable(path);
-    };
-    count_ = scanFolderAhead(
-                 *lister_, folder, callbacks,
-                 {.threads = threads_,
-                  .waits = systemThreadWaitCounter(),
-                  .processors = {.spare = &spare_, .most = (spareProcessors_ + 1) / 2},
-                  .walkAwaited = [this] { return totalAwaited_ || prefetch_.awaitsPaths(); }})
-                 .value_or(0);
-    prefetch_.add(std::span(batch).first(inBatch));
-    walkDone_ = true;
-    prefetch_.finish();
-  }
-
-  bool waitFor(std::ptrdiff_t index, std::size_t classified) {
-    while (true) {
-      switch (prefetch_.waitForPath(index, std::chrono::milliseconds(100))) {
-        case PrefetchOpener::Wait::Ready:
-          return true;
-        case PrefetchOpener::Wait::End:
-          return false;
-        case PrefetchOpener::Wait::Pending:
-          progress.update(prefetch_.size(), classified);
-          break;
-      }
-    }
-  }
-
-  const unsigned threads_;
-  // The processors beside the walk and the reader, which both pools grow into. Whichever pool
-  // falls behind first could take them all, so each leaves the other a part: the reading,
-  // which does most of a scan's work (an open, a read and a close a file against a listing a
-  // folder), may take all but a quarter of them, the listing at most half.
-  const unsigned spareProcessors_ = usableProcessors() > 2 ? usableProcessors() - 2 : 0;
-  SpareProcessors spare_{spareProcessors_};
   std::unique_ptr<FolderLister> lister_ = makeSystemFolderLister();
   std::unique_ptr<FileOpener> system_ = makeSystemFileOpener();
-  PrefetchOpener prefetch_;
-  OneFileCache cache_{prefetch_};
+  ScanAhead ahead_;  // after what its walk and its reading threads use: they end first
   ReportingOpener reporting_;
-  std::size_t count_ = 0;
-  std::atomic<bool> walkDone_ = false;
-  std::atomic<bool> totalAwaited_ = false;
-  std::thread walker_;  // joined by waitForWalkEnd or the destructor
 };
 
 // Descriptions made while the walk still runs wait here for the total line, up to this size;
-// beyond it the reading waits for the walk instead. A reader that keeps pace with the walk would
-// hold nearly all of a large tree's log; 8 MB is about 50,000 entries, past which waiting for
-// the walk's end costs a warm scan little (the walk is awaited from half of it on).
+// beyond it the reading waits for the walk instead, and from half of it on the walk is urged on
+// (docs/design.md, "The full log's total line").
 constexpr std::size_t kHeldLogBytes = std::size_t{8} << 20;
 
 void writeLog(ScanServices& services, bool fullLog) {

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "core/integer_array.h"
-
 namespace grimlode {
 
 std::string Value::toText() const {

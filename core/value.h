@@ -8,6 +8,7 @@
 
 namespace grimlode {
 
+// A value can carry the byte array of analysis/integer_array.h, which the core only passes on.
 class IntegerArray;
 
 class Value {

@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "analysis/hex_dump_formatter.h"
 #include "core/cp1251.h"
 #include "fuzz/fuzz_input.h"
-#include "infowin/hex_dump_formatter.h"
 
 using namespace grimlode;
 

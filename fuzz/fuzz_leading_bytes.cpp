@@ -2,10 +2,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "analysis/hex_dump_formatter.h"
+#include "analysis/leading_bytes_reader.h"
 #include "core/cp1251.h"
 #include "fuzz/fuzz_input.h"
-#include "infowin/hex_dump_formatter.h"
-#include "infowin/leading_bytes_reader.h"
 #include "tests/support/memory_files.h"
 
 using namespace grimlode;

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "analysis/description_block.h"
+#include "analysis/hex_dump_formatter.h"
+#include "analysis/integer_array.h"
+#include "analysis/leading_bytes_reader.h"
 #include "core/file_access.h"
-#include "core/integer_array.h"
 #include "core/process_launcher.h"
 #include "core/value.h"
-#include "infowin/hex_dump_formatter.h"
 #include "infowin/hex_editor.h"
-#include "infowin/leading_bytes_reader.h"
 
 namespace grimlode {
 

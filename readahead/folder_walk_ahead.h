@@ -1,16 +1,5 @@
-// The folder walk of scanFolder with the folders listed ahead on a small pool of threads: on a
-// cold disk the time goes into waiting for listings, and several listings in flight at once
-// overlap those waits. The files and the unreadable folders still come out in exactly the
-// sequential walk's depth-first order, from the walking thread; the pool only decides when a
-// folder is listed, never where its entries go.
-//
-// The pool lists the folders the walk will reach soonest (the first unlisted ones in
-// depth-first order after the walk's position), and at most a bounded number of folders are
-// being listed or wait listed for the walk, so memory stays bounded however wide or deep the
-// tree. A listing keeps only the entries the walk uses (sub-folders and matching files). Given a
-// wait counter, the pool starts with no thread and grows while listings wait for the device, or,
-// on a share of spare processors, while the walk is awaited and keeps coming to folders the
-// pool could have listed but has not.
+// The folder walk of scanFolder with the folders listed ahead on a small pool of threads, its steps
+// still in the sequential walk's order (docs/design.md, "The command line's scan").
 #pragma once
 
 #include <cstddef>

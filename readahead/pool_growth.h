@@ -1,17 +1,9 @@
-// When a pool of threads that read ahead should start one more thread. A pool starts with one
-// thread or none and grows, up to its limit, for either of two reasons:
-// - Its items keep waiting for the device. On a cold disk every item waits, and more items in
-//   flight overlap those waits. The time an item takes cannot tell a cold read from a cached
-//   read that was preempted on a machine with few cores; what tells them apart is whether the
-//   thread gave up the processor of its own accord during the item, which the system counts.
-// - Its user keeps finding the item it wants not done yet while a processor is spare. On a warm
-//   cache nothing waits for the device, and the pool keeps up with its user only with as many
-//   threads as the work needs, if the machine has the processors for them. Without a spare
-//   processor more threads would only compete with the walk and the reader for the ones there
-//   are.
+// When a read-ahead pool starts one more thread: while its items keep waiting for the device, or
+// while its user finds it behind and a processor is spare (docs/design.md, "The command line's
+// scan").
 #pragma once
 
-#include "platform/thread_waits.h"
+#include "platform/pool_services.h"
 #include "readahead/spare_processors.h"
 
 namespace grimlode {

@@ -1,13 +1,5 @@
-// Reads the files of a path list ahead of their use on a small pool of threads, each file opened
-// once and read once up to a bounded prefix, and serves them in list order. Only a window of
-// files is held in memory ahead of the reader, so memory stays bounded however long the list.
-// Given a wait counter, the pool starts with one thread and grows while reads wait for the
-// device, or, on a share of spare processors, while the reader keeps finding its files not read.
-// The walk and the reader wake one sleeping thread, which wakes the next as it takes its files;
-// the reader takes the files that are ready in one hand-over and serves them without the lock,
-// and it reads a file itself rather than wait for a worker to pick it up, so hand-overs cost
-// little even on a busy machine. While they keep well ahead of the reader, the threads can also
-// make what the reader would make of each file (MakeAhead).
+// Reads the files of a path list ahead of their use on a small pool of threads, each opened once
+// and read up to a bounded prefix, and serves them in list order (docs/design.md tells how).
 #pragma once
 
 #include <atomic>
@@ -24,24 +16,13 @@
 
 #include "core/file_access.h"
 #include "core/prefixed_file.h"
+#include "readahead/made_ahead.h"
 #include "readahead/path_list.h"
 #include "readahead/pool_growth.h"
 #include "readahead/spare_processors.h"
 #include "readahead/worker_pool.h"
 
 namespace grimlode {
-
-// What a reading thread makes of a file it has read, ahead of the reader's turn: a text, and a
-// number of the maker's own.
-struct MadeAhead {
-  std::string text;
-  int kind = 0;
-};
-// Makes `made` of the file at path, whose bytes `file` gives (the head read ahead, the rest from
-// the file). It runs on the reading threads, several at once, for the files that opened, and
-// must make what the reader would make of the file; what it throws is dropped, and the reader
-// makes that file itself.
-using MakeAhead = std::function<void(const std::string& path, ByteSource& file, MadeAhead& made)>;
 
 struct PrefetchOptions {
   unsigned threads = 2;

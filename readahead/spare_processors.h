@@ -1,6 +1,5 @@
-// The processors a scan may still give to threads that keep them busy. Both read-ahead pools
-// take from one share, so that together they never start more busy threads than the machine
-// has processors beside the walk and the reader.
+// The spare processors both read-ahead pools take from, so that together they never start more busy
+// threads than the machine has processors beside the walk and the reader.
 #pragma once
 
 #include <atomic>

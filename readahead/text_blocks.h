@@ -1,7 +1,5 @@
-// Text appended to large blocks, a new block when the last is full: it is never copied again as
-// it grows, its bytes never move, and no block is bigger than the text needs. A block's pages
-// are mapped in one call when it is made: on a warm cache a scan fills megabytes of fresh
-// blocks at once, and a fault per page cost more than the copying.
+// Text appended to large blocks whose bytes never move; a block's pages are mapped in one call when
+// it is made (docs/design.md, "What a file costs beyond its open, read and close").
 #pragma once
 
 #include <algorithm>
@@ -11,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/memory_pages.h"
+#include "platform/pool_services.h"
 
 namespace grimlode {
 

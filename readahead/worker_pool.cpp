@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/thread_files.h"
+#include "platform/pool_services.h"
 
 namespace grimlode {
 

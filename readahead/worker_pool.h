@@ -1,14 +1,5 @@
-// What both read-ahead pools are made of: the one mutex that guards a pool's state, its worker
-// threads (started small and grown as PoolGrowth decides), the waits of idle workers and of the
-// thread that owns the pool, the stop, and the failures. A pool keeps only what is its own: what
-// an item is, and what a worker does with it. Each worker has a table of open files of its own
-// (platform/thread_files.h): an item closes the files it opens, and hands on none of them.
-//
-// Every wait is a std::condition_variable wait on that mutex with a predicate that a flag set
-// under it (the stop, a failure) also satisfies, and every thread is a std::thread joined by the
-// destructor. No atomic waits, semaphores, latches or stop tokens: MinGW's libstdc++ 12 has no
-// futex and builds those on a waiter pool that can lose a wake-up, which hung workers at shutdown
-// under Wine.
+// What both read-ahead pools are made of: the mutex, the worker threads, their waits, the stop and
+// the failures; why the waits are condition variables only: docs/design.md, "Layers and threads".
 #pragma once
 
 #include <condition_variable>
@@ -25,6 +16,10 @@
 
 namespace grimlode {
 
+// One mutex guards the pool's state; every wait is on it with a predicate that the stop and a
+// failure also satisfy, and every thread is joined by the destructor. A pool keeps only what is
+// its own: what an item is, and what a worker does with it. Each worker has a table of open
+// files of its own: an item closes the files it opens, and hands on none of them.
 class WorkerPool {
  public:
   // What each worker thread does, called once with the lock held: while running(), it does an

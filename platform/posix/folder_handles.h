@@ -1,11 +1,5 @@
-// Opens files relative to a handle of their folder. A scan opens the files of one folder one
-// after another, and an open by the whole path makes the system look up every folder of the
-// path again: that cost a sixth of the system time of a warm scan. Each thread keeps the handle
-// of the folder it last opened a file in, opened by itself and without a lock: a reading thread
-// has a table of open files of its own (platform/thread_files.h), where another thread's handle
-// means nothing. The handles belong to one owner (the opener of a scan) and are made anew for
-// another, so a handle never serves a later scan, which may find another folder at the same
-// path.
+// Opens files relative to a handle of their folder that each thread opens for itself, one set per
+// owner; why, and why a handle never serves a later scan: docs/design.md, "What a file costs".
 #pragma once
 
 #include <cstdint>

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "analysis/description_block.h"
+#include "analysis/hex_dump_formatter.h"
+#include "analysis/leading_bytes_reader.h"
 #include "analysis/statistics_block.h"
-#include "infowin/hex_dump_formatter.h"
-#include "infowin/leading_bytes_reader.h"
 #include "tests/analysis/point_lists.h"
 
 namespace grimlode {

@@ -1,4 +1,4 @@
-#include "infowin/leading_bytes_reader.h"
+#include "analysis/leading_bytes_reader.h"
 
 #include <gtest/gtest.h>
 

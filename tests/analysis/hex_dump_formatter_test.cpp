@@ -1,4 +1,4 @@
-#include "infowin/hex_dump_formatter.h"
+#include "analysis/hex_dump_formatter.h"
 
 #include <gtest/gtest.h>
 

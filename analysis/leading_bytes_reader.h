@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "analysis/integer_array.h"
 #include "core/file_access.h"
-#include "core/integer_array.h"
 #include "core/ogf_stream.h"
 #include "core/value.h"
 

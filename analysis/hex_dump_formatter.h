@@ -1,6 +1,5 @@
-// TClassMultiElementEx_8B3ED2C: turns an array of byte values into hex lines ("48|65|...",
-// closed at 48 characters of accumulated text, so 16 values) and character lines (closed at
-// 15 characters).
+// TClassMultiElementEx_8B3ED2C: turns an array of byte values into hex lines ("48|65|...", closed
+// at 48 characters of text, so 16 values) and character lines (closed at 15 characters).
 #pragma once
 
 #include <array>
@@ -10,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/integer_array.h"
+#include "analysis/integer_array.h"
 
 namespace grimlode {
 
