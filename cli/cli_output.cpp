@@ -54,12 +54,31 @@ void ResultOutput::write(std::string_view text) {
 void ResultOutput::addLine(std::string_view text) { write(asLine(std::string(text))); }
 
 void Notices::say(const std::string& path, std::string_view text) {
+  std::string line = "grimlode-cli: " + path + ": ";
+  line += text;
+  line += '\n';
   std::lock_guard lock(mutex_);
-  if (progress_) progress_->clear();
-  std::fflush(stdout);  // keeps results and notices in order on a shared terminal
-  std::fprintf(stderr, "grimlode-cli: %s: %.*s\n", path.c_str(), static_cast<int>(text.size()),
-               text.data());
   anyUnread_ = true;
+  if (held_)
+    held_(std::move(line));
+  else
+    print(line);
+}
+
+void Notices::hold(std::function<void(std::string line)> held) {
+  std::lock_guard lock(mutex_);
+  held_ = std::move(held);
+}
+
+void Notices::printHeld(std::string_view line) {
+  std::lock_guard lock(mutex_);
+  print(line);
+}
+
+void Notices::print(std::string_view line) {
+  if (progress_) progress_->clear();
+  std::fflush(stdout);  // the results before it come first on a shared terminal or in 2>&1
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 void Notices::fileNameNotFound(const std::string& path) { say(path, kFileNotFoundText); }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -41,10 +42,17 @@ class Notices : public FileNotices {
   void fileUnreadable(const std::string& path);
   void folderUnreadable(const std::string& folder);
   bool anyUnread() const { return anyUnread_; }
+  // While set, each notice goes to `held` as the line it would print, so that it can stand
+  // among output that waits (the full log's entries before its total line); null ends it.
+  void hold(std::function<void(std::string line)> held);
+  // Prints a line that was held.
+  void printHeld(std::string_view line);
 
  private:
   void say(const std::string& path, std::string_view text);
+  void print(std::string_view line);
   Progress* progress_;
+  std::function<void(std::string)> held_;
   std::mutex mutex_;
   bool anyUnread_ = false;
 };

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "analysis/description_block.h"
 #include "analysis/statistics_block.h"
@@ -103,8 +105,7 @@ class ScanServices {
                {.threads = threads,
                 .twoOpensPerFile = twoOpensPerFile,
                 .makeAhead = std::move(makeAhead),
-                .unreadableFolder =
-                    [this](const std::string& path) { notices.folderUnreadable(path); },
+                .unreadableFolder = [this](const std::string& path) { unlisted_.push_back(path); },
                 .waiting = [this](std::size_t found,
                                   std::size_t index) { progress.update(found, index); }}),
         reporting_(ahead_.opener(), notices) {}
@@ -113,6 +114,12 @@ class ScanServices {
   void startWalk(const std::string& folder) { ahead_.start(folder); }
   // The path at index into path as soon as the walk has found it; false after the last one.
   bool pathAt(std::size_t index, std::string& path) { return ahead_.pathAt(index, path); }
+  // Says which folders could not be listed before the path last asked for (all of them once
+  // the list has ended or failed): the output says it where it stands in the walk.
+  void tellUnlistedFolders() {
+    for (const std::string& folder : unlisted_) notices.folderUnreadable(folder);
+    unlisted_.clear();
+  }
   std::size_t waitForWalkEnd() { return ahead_.waitForWalkEnd(); }
   bool walkDone() const { return ahead_.walkDone(); }
   // Says that the output will soon wait for the walk's end, as the full log does for its total
@@ -130,6 +137,7 @@ class ScanServices {
  private:
   std::unique_ptr<FolderLister> lister_ = makeSystemFolderLister();
   std::unique_ptr<FileOpener> system_ = makeSystemFileOpener();
+  std::vector<std::string> unlisted_;  // told by pathAt, on this thread
   ScanAhead ahead_;  // after what its walk and its reading threads use: they end first
   ReportingOpener reporting_;
 };
@@ -139,51 +147,103 @@ class ScanServices {
 // (docs/design.md, "The full log's total line").
 constexpr std::size_t kHeldLogBytes = std::size_t{8} << 20;
 
+// What waits for the total line: the log entries, and the notices raised among them, in walk
+// order.
+class HeldOutput {
+ public:
+  void add(std::string_view entry) { text_.add(entry); }
+  void addNotice(std::string line) { notices_.push_back({text_.bytes(), std::move(line)}); }
+  std::size_t bytes() const { return text_.bytes(); }
+  // Writes the entries and the notices in the order they came, and empties it.
+  void writeTo(ResultOutput& out, Notices& notices) {
+    std::size_t written = 0;  // bytes of the entries
+    auto notice = notices_.begin();
+    for (const std::string& block : text_.blocks()) {
+      std::string_view rest = block;
+      for (; notice != notices_.end() && notice->at <= written + rest.size(); ++notice) {
+        const std::size_t before = notice->at - written;
+        out.write(rest.substr(0, before));
+        rest.remove_prefix(before);
+        written += before;
+        notices.printHeld(notice->line);
+      }
+      out.write(rest);
+      written += rest.size();
+    }
+    for (; notice != notices_.end(); ++notice) notices.printHeld(notice->line);
+    text_.clear();
+    notices_.clear();
+  }
+
+ private:
+  struct Notice {
+    std::size_t at;  // after this many bytes of the entries
+    std::string line;
+  };
+  TextBlocks text_;
+  std::vector<Notice> notices_;
+};
+
 void writeLog(ScanServices& services, bool fullLog) {
   TClassMultiElementEx_8B4FC04 statistics(services.opener(), services.notices);
   TClassMultiElementEx_8B5C560 description(services.opener(), services.notices);
   statistics.onEvent1 = [&](const std::string& line) { services.out.addLine(line); };
 
   // Counting and describing run alongside the walk; the total line comes first once the walk
-  // has ended.
-  TextBlocks held;
+  // has ended, and the entries and notices of the files before it wait for it.
+  HeldOutput held;
+  services.notices.hold([&](std::string line) { held.addNotice(std::move(line)); });
   bool totalWritten = false;
+  const auto writeHeld = [&] {
+    services.notices.hold(nullptr);
+    held.writeTo(services.out, services.notices);
+  };
   const auto writeTotal = [&] {
     services.out.addLine(totalLine(services.waitForWalkEnd()));
-    for (const std::string& block : held.blocks()) services.out.write(block);
-    held.clear();
+    writeHeld();
     totalWritten = true;
   };
-  statistics.doEvent1();
-  std::size_t index = 0;
-  for (std::string path; services.pathAt(index, path); ++index) {
-    // What a reading thread made of the file, when it made something: its category, and with
-    // the full log its entry.
-    const MadeAhead* made = services.takeMadeAhead(path);
-    if (made)
-      statistics.count(static_cast<OgfCategory>(made->kind));
-    else
-      statistics.doEvent12(path);
-    if (fullLog) {
+  try {
+    statistics.doEvent1();
+    std::size_t index = 0;
+    for (std::string path; services.pathAt(index, path); ++index) {
+      services.tellUnlistedFolders();
+      // What a reading thread made of the file, when it made something: its category, and with
+      // the full log its entry.
+      const MadeAhead* made = services.takeMadeAhead(path);
+      if (made)
+        statistics.count(static_cast<OgfCategory>(made->kind));
+      else
+        statistics.doEvent12(path);
       std::string described;
       std::string_view entry;
-      if (made) {
-        entry = made->text;
-      } else {
-        described = asLine(description.describe(path));
-        entry = described;
+      if (fullLog) {
+        if (made) {
+          entry = made->text;
+        } else {
+          described = asLine(description.describe(path));
+          entry = described;
+        }
       }
       if (!totalWritten && (services.walkDone() || held.bytes() + entry.size() > kHeldLogBytes))
         writeTotal();
-      if (totalWritten)
-        services.out.write(entry);
-      else
-        held.add(entry);
-      // Past half of what may be held, the reading will wait for the walk's end.
-      if (!totalWritten && held.bytes() > kHeldLogBytes / 2) services.awaitWalkEnd();
+      if (fullLog) {
+        if (totalWritten)
+          services.out.write(entry);
+        else
+          held.add(entry);
+        // Past half of what may be held, the reading will wait for the walk's end.
+        if (!totalWritten && held.bytes() > kHeldLogBytes / 2) services.awaitWalkEnd();
+      }
+      services.endStep();
+      if (index % 64 == 0) services.progress.update(services.found(), index + 1);
     }
-    services.endStep();
-    if (index % 64 == 0) services.progress.update(services.found(), index + 1);
+    services.tellUnlistedFolders();
+  } catch (...) {
+    // A walk or a read that failed ends the output with what came before the failure.
+    services.tellUnlistedFolders();
+    if (!totalWritten) writeHeld();
+    throw;
   }
   services.progress.clear();
   if (!totalWritten) writeTotal();
@@ -199,22 +259,30 @@ void writeJson(ScanServices& services, const std::string& folder) {
   out.write(", \"files\": [");
   std::size_t index = 0;
   std::string text;
-  for (std::string path; services.pathAt(index, path); ++index) {
-    text.clear();
-    if (index > 0) text += ',';
-    text += kLineEnd;
-    text += "  ";
-    // The record a reading thread made of the file, when it made one.
-    if (const MadeAhead* made = services.takeMadeAhead(path)) {
-      ++counts[static_cast<std::size_t>(made->kind)];
-      text += made->text;
-    } else {
-      const OgfRecord record = readOgfRecord(stream, path);
-      ++counts[static_cast<std::size_t>(record.category)];
-      appendFileRecord(text, path, record);
+  // A notice stands on a line of its own before the record of its file, or between the records
+  // of the files it stands between in the walk: each record's line is begun before its file is
+  // read.
+  try {
+    for (std::string path; services.pathAt(index, path); ++index) {
+      out.write(index > 0 ? "," : "");
+      out.write(kLineEnd);
+      services.tellUnlistedFolders();
+      text.assign("  ");
+      // The record a reading thread made of the file, when it made one.
+      if (const MadeAhead* made = services.takeMadeAhead(path)) {
+        ++counts[static_cast<std::size_t>(made->kind)];
+        text += made->text;
+      } else {
+        const OgfRecord record = readOgfRecord(stream, path);
+        ++counts[static_cast<std::size_t>(record.category)];
+        appendFileRecord(text, path, record);
+      }
+      out.write(text);
+      if (index % 64 == 0) services.progress.update(services.found(), index + 1);
     }
-    out.write(text);
-    if (index % 64 == 0) services.progress.update(services.found(), index + 1);
+  } catch (...) {
+    services.tellUnlistedFolders();
+    throw;
   }
   services.progress.clear();
   const nlohmann::ordered_json summary = {{"models", counts[0]},
@@ -222,6 +290,7 @@ void writeJson(ScanServices& services, const std::string& folder) {
                                           {"lighting", counts[2]},
                                           {"undefined", counts[3]}};
   out.write(kLineEnd);
+  services.tellUnlistedFolders();
   out.write("], \"total\": ");
   out.write(std::to_string(services.waitForWalkEnd()));
   out.write(", \"counts\": ");

@@ -18,9 +18,11 @@ ThreadWaitCounter systemThreadWaitCounter();
 
 // Gives the calling thread a table of open files of its own, where the system has one: the
 // files it opens from then on are open to it alone, and their opens and closes do not wait for
-// the other threads'. A thread that calls it must use only the files it opens itself
-// afterwards, and close them itself. Returns whether the thread has a table of its own now; it
-// does nothing where the system cannot, or refuses.
+// the other threads'. The table starts with the standard input, output and error alone: what
+// the process had open stays open to the other threads, and this one keeps none of it open.
+// A thread that calls it must use only the files it opens itself afterwards, and close them
+// itself. Returns whether the thread has a table of its own now; it does nothing where the
+// system cannot, or refuses.
 bool useOwnFileTable();
 
 // Maps the whole pages inside [data, data + bytes) before they are first written, where the

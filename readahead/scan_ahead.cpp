@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <exception>
+#include <mutex>
 #include <span>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -46,6 +49,10 @@ struct ScanAhead::State {
 
   void walk(const std::string& folder);
   bool waitFor(std::ptrdiff_t index, std::size_t shownIndex);
+  // On the walk's thread: a folder that cannot be listed, after `before` paths of the list.
+  void addUnlisted(std::size_t before, const std::string& folder);
+  // On the reader's thread: tells the folders that stand before the path at index `before`.
+  void tellUnlisted(std::size_t before);
 
   FolderLister& lister;
   const unsigned threads;
@@ -57,6 +64,12 @@ struct ScanAhead::State {
   PrefetchOpener prefetch;
   OneFileCache cache{prefetch};
   std::size_t count = 0;
+  // The folders that cannot be listed, each with the number of paths found before it, and how
+  // many there are (read by the reader without the lock) and how many the reader has told.
+  std::mutex unlistedMutex;
+  std::vector<std::pair<std::size_t, std::string>> unlisted;
+  std::atomic<std::size_t> unlistedAdded = 0;
+  std::size_t unlistedTold = 0;
   std::atomic<bool> walkDone = false;
   std::atomic<bool> walkAwaited = false;
   std::atomic<bool> stop = false;
@@ -84,7 +97,18 @@ void ScanAhead::start(const std::string& folder) {
 }
 
 bool ScanAhead::pathAt(std::size_t index, std::string& path) {
-  if (!state_->waitFor(static_cast<std::ptrdiff_t>(index), index)) return false;
+  bool listed = false;
+  try {
+    listed = state_->waitFor(static_cast<std::ptrdiff_t>(index), index);
+  } catch (...) {
+    state_->tellUnlisted(SIZE_MAX);  // the folders before the failure
+    throw;
+  }
+  if (!listed) {
+    state_->tellUnlisted(SIZE_MAX);
+    return false;
+  }
+  state_->tellUnlisted(index);
   state_->prefetch.path(index, path);
   return true;
 }
@@ -124,23 +148,51 @@ void ScanAhead::State::walk(const std::string& folderText) {
     std::vector<std::string> batch(kPathBatch);
     std::size_t inBatch = 0;
     FolderWalkAhead::Step step;
-    while (!stop && walk.next(step)) {
-      if (step.kind == FolderWalkAhead::Step::Kind::UnreadableFolder) {
-        if (unreadableFolder) unreadableFolder(step.path);
-        continue;
+    try {
+      while (!stop && walk.next(step)) {
+        if (step.kind == FolderWalkAhead::Step::Kind::UnreadableFolder) {
+          addUnlisted(found, step.path);
+          continue;
+        }
+        ++found;
+        batch[inBatch++] = step.path;
+        if (inBatch == kPathBatch) {
+          prefetch.add(batch);
+          inBatch = 0;
+        }
       }
-      ++found;
-      batch[inBatch++] = step.path;
-      if (inBatch == kPathBatch) {
-        prefetch.add(batch);
-        inBatch = 0;
-      }
+    } catch (...) {
+      // The list ends with the paths found before the failure.
+      prefetch.add(std::span(batch).first(inBatch));
+      throw;
     }
     prefetch.add(std::span(batch).first(inBatch));
   }
   count = found;
   walkDone = true;
   prefetch.finish();
+}
+
+void ScanAhead::State::addUnlisted(std::size_t before, const std::string& folder) {
+  if (!unreadableFolder) return;
+  std::lock_guard lock(unlistedMutex);
+  unlisted.emplace_back(before, folder);
+  unlistedAdded.store(unlisted.size(), std::memory_order_release);
+}
+
+// A folder added before the path at `before` was added, and that path was handed to the reader
+// under the read-ahead's lock, so the count read here already holds it.
+void ScanAhead::State::tellUnlisted(std::size_t before) {
+  while (unlistedTold < unlistedAdded.load(std::memory_order_acquire)) {
+    std::string folder;
+    {
+      std::lock_guard lock(unlistedMutex);
+      if (unlisted[unlistedTold].first > before) return;
+      folder = std::move(unlisted[unlistedTold].second);
+    }
+    ++unlistedTold;
+    unreadableFolder(folder);
+  }
 }
 
 bool ScanAhead::State::waitFor(std::ptrdiff_t index, std::size_t shownIndex) {

@@ -21,7 +21,8 @@ struct ScanAheadOptions {
   bool twoOpensPerFile = false;
   // What the reading threads make of each file for the reader to take (takeMadeAhead).
   MakeAhead makeAhead = {};
-  // Called on the walk's thread for each folder that cannot be listed, in walk order.
+  // Called for each folder that cannot be listed, on the reader's thread inside pathAt, where the
+  // folder stands in the walk: after the paths found before it, before those found after it.
   std::function<void(const std::string& folder)> unreadableFolder = {};
   // Called on the reader's thread while it waits for the walk, some ten times a second, with
   // the paths found so far and the index the reader waits for.
@@ -37,8 +38,9 @@ class ScanAhead {
   ScanAhead(const ScanAhead&) = delete;
   ScanAhead& operator=(const ScanAhead&) = delete;
 
-  // Starts the walk of folder. Whatever the walk throws ends the list of paths there, and
-  // pathAt or waitForWalkEnd throws it when the reader comes to that end.
+  // Starts the walk of folder. Whatever the walk throws ends the list of paths there, after the
+  // paths found before it, and pathAt or waitForWalkEnd throws it when the reader comes to that
+  // end.
   void start(const std::string& folder);
 
   // The path at index into path as soon as the walk has found it; false after the last one.

@@ -1,12 +1,16 @@
 // The read-ahead's system services on Linux: the affinity mask, getrusage's voluntary context
 // switches, unshare(CLONE_FILES) and madvise(MADV_POPULATE_WRITE).
+#include <dirent.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "platform/pool_services.h"
 
@@ -28,6 +32,26 @@ std::uint64_t voluntarySwitchesOfThisThread() {
   rusage usage{};
   if (getrusage(RUSAGE_THREAD, &usage) != 0) return 0;
   return static_cast<std::uint64_t>(usage.ru_nvcsw);
+}
+
+// Closes, in the calling thread's own table, every descriptor above the standard three: those
+// the process had open when the table was copied, which stay open to the other threads. The
+// standard three stay, so that what the runtime reports from this thread still reaches
+// standard error.
+[[maybe_unused]] void closeInheritedDescriptors() {
+#ifdef CLOSE_RANGE_UNSHARE  // the headers declare close_range (Linux 5.9, glibc 2.34)
+  if (::close_range(3, ~0U, 0) == 0 || errno != ENOSYS) return;
+#endif
+  // Before Linux 5.9: the descriptors this thread's table holds.
+  DIR* own = ::opendir("/proc/thread-self/fd");
+  if (!own) return;
+  std::vector<int> inherited;
+  while (const dirent* entry = ::readdir(own)) {
+    const int fd = std::atoi(entry->d_name);
+    if (fd > 2 && fd != ::dirfd(own)) inherited.push_back(fd);
+  }
+  ::closedir(own);
+  for (const int fd : inherited) ::close(fd);
 }
 
 }  // namespace
@@ -59,7 +83,9 @@ bool useOwnFileTable() {
 #if defined(CLONE_FILES) && !defined(GRIMLODE_THREAD_SANITIZER)
   // A refusal (a sandbox that forbids it) leaves the thread on the shared table, which works
   // the same, only slower.
-  return ::unshare(CLONE_FILES) == 0;
+  if (::unshare(CLONE_FILES) != 0) return false;
+  closeInheritedDescriptors();
+  return true;
 #else
   return false;
 #endif

@@ -1,22 +1,26 @@
 // What the read-ahead's pools ask of the system: how many processors they may run on, which a
 // narrower affinity mask lowers; on Linux a table of open files of a thread's own: what the
-// thread opens afterwards is its own, what the process had open stays open to it, and its
-// closes leave the other threads' files open; and pages mapped ahead: the bytes stay as they
-// are, whatever the range's start and length, and on Linux the range's whole pages are mapped
+// thread opens afterwards is its own, it keeps nothing the process had open but the standard
+// three, and the other threads keep their files open; and pages mapped ahead: the bytes stay as
+// they are, whatever the range's start and length, and on Linux the range's whole pages are mapped
 // by the call (and no page it only shares).
 #include "platform/pool_services.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #ifdef __linux__
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,35 +54,65 @@ TEST(ProcessorsTest, CountsAtLeastOneAndOnlyThoseOfTheAffinityMask) {
 #ifdef __linux__
 bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
 
+// The descriptors the calling thread's table holds, but the one that lists them.
+std::vector<int> descriptorsOfThisThread() {
+  std::vector<int> fds;
+  DIR* listing = ::opendir("/proc/thread-self/fd");
+  if (!listing) return fds;
+  while (const dirent* entry = ::readdir(listing))
+    if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != ::dirfd(listing))
+      fds.push_back(std::atoi(entry->d_name));
+  ::closedir(listing);
+  std::sort(fds.begin(), fds.end());
+  return fds;
+}
+
 TEST(ThreadFilesTest, AThreadsOwnTableKeepsItsFilesToItselfAndLeavesTheOthersOpen) {
   char path[] = "/tmp/grimlode-thread-files-XXXXXX";
   const int before = ::mkstemp(path);
   ASSERT_GE(before, 0);
   ASSERT_EQ(::write(before, "bytes", 5), 5);
-  bool inheritedReads = false, closedInherited = false;
+  char ownPath[] = "/tmp/grimlode-thread-files-XXXXXX";  // the file the thread opens
+  const int made = ::mkstemp(ownPath);
+  ASSERT_GE(made, 0);
+  ASSERT_EQ(::write(made, "own", 3), 3);
+  struct stat ownFile {};
+  ASSERT_EQ(::fstat(made, &ownFile), 0);
+  ::close(made);
+  bool inheritedOpen = true;
+  std::vector<int> held, heldWithOwn;
   int own = -1;
-  bool ownOpenInThread = false, ownTable = false;
+  bool ownReads = false, ownTable = false;
   std::thread([&] {
     ownTable = useOwnFileTable();
     if (!ownTable) return;
+    inheritedOpen = isOpen(before);
+    held = descriptorsOfThisThread();
+    own = ::open(ownPath, O_RDONLY | O_CLOEXEC);
     char byte = 0;
-    inheritedReads = ::pread(before, &byte, 1, 0) == 1 && byte == 'b';
-    own = ::open(path, O_RDONLY | O_CLOEXEC);
-    ownOpenInThread = isOpen(own);
-    closedInherited = ::close(before) == 0;
+    ownReads = ::pread(own, &byte, 1, 0) == 1 && byte == 'o';
+    heldWithOwn = descriptorsOfThisThread();
   }).join();
-  if (!ownTable) {
+  const auto cleanUp = [&] {
     ::close(before);
     ::unlink(path);
+    ::unlink(ownPath);
+  };
+  if (!ownTable) {
+    cleanUp();
     GTEST_SKIP() << "this system refuses a thread a table of its own (unshare)";
   }
-  EXPECT_TRUE(inheritedReads) << "a file open before stays open to the thread";
-  EXPECT_TRUE(ownOpenInThread);
-  EXPECT_TRUE(closedInherited);
+  EXPECT_FALSE(inheritedOpen) << "the thread keeps a file the process had open";
+  EXPECT_EQ(held, (std::vector<int>{0, 1, 2})) << "only the standard three are left to it";
+  EXPECT_TRUE(ownReads);
+  EXPECT_EQ(heldWithOwn, (std::vector<int>{0, 1, 2, own}));
   EXPECT_TRUE(isOpen(before)) << "the thread closed its own copy only";
-  EXPECT_FALSE(isOpen(own)) << "what the thread opened was open to it alone";
-  ::close(before);
-  ::unlink(path);
+  // The number may be taken here, by another file.
+  struct stat here {};
+  EXPECT_TRUE(::fstat(own, &here) != 0 || here.st_ino != ownFile.st_ino ||
+              here.st_dev != ownFile.st_dev)
+      << "what the thread opened was open to it alone";
+  cleanUp();
 }
 #endif
 

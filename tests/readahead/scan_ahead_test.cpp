@@ -43,7 +43,7 @@ struct Tree {
     }
   }
 
-  // The sequential walk's steps.
+  // The sequential walk's steps, up to its end or its failure.
   std::vector<std::string> walked() {
     std::vector<std::string> steps;
     ScanCallbacks callbacks;
@@ -51,7 +51,10 @@ struct Tree {
     callbacks.unreadableFolder = [&](const std::string& path) {
       steps.push_back("cannot list " + path);
     };
-    scanFolder(folders, "r", callbacks);
+    try {
+      scanFolder(folders, "r", callbacks);
+    } catch (const std::runtime_error&) {
+    }
     return steps;
   }
 };
@@ -72,21 +75,20 @@ class SharedFiles : public FileOpener {
 
 class ScanAheadTest : public ::testing::TestWithParam<unsigned> {};
 
-TEST_P(ScanAheadTest, GivesThePathsAndTheirFilesInTheSequentialWalksOrder) {
+// The folders that cannot be listed are told on the reader's thread, between the paths where
+// the walk meets them.
+TEST_P(ScanAheadTest, GivesThePathsTheirFilesAndTheUnlistedFoldersInTheSequentialWalksOrder) {
   Tree tree(20);
   SharedFiles files(tree.files);
-  std::mutex mutex;
-  std::vector<std::string> unlisted;  // the walk's thread adds, the reader looks at the end
+  std::vector<std::string> steps;
   ScanAhead scan(tree.folders, files,
                  {.threads = GetParam(), .unreadableFolder = [&](const std::string& folder) {
-                    std::lock_guard lock(mutex);
-                    unlisted.push_back("cannot list " + folder);
+                    steps.push_back("cannot list " + folder);
                   }});
   scan.start("r");
-  std::vector<std::string> paths;
   std::size_t index = 0;
   for (std::string path; scan.pathAt(index, path); ++index) {
-    paths.push_back(path);
+    steps.push_back(path);
     const OpenedFile opened = scan.opener().open(path);
     ASSERT_EQ(opened.outcome, OpenOutcome::Opened) << path;
     std::string bytes(static_cast<std::size_t>(opened.source->size()), '\0');
@@ -94,15 +96,9 @@ TEST_P(ScanAheadTest, GivesThePathsAndTheirFilesInTheSequentialWalksOrder) {
     EXPECT_EQ(bytes, "bytes of " + path.substr(path.rfind('\\') + 1));
     scan.endStep();
   }
-  EXPECT_EQ(scan.waitForWalkEnd(), paths.size());
+  EXPECT_EQ(scan.waitForWalkEnd(), index);
   EXPECT_TRUE(scan.walkDone());
-
-  std::vector<std::string> expectedPaths, expectedUnlisted;
-  for (const std::string& step : tree.walked())
-    (step.starts_with("cannot list ") ? expectedUnlisted : expectedPaths).push_back(step);
-  EXPECT_EQ(paths, expectedPaths);
-  std::lock_guard lock(mutex);
-  EXPECT_EQ(unlisted, expectedUnlisted);
+  EXPECT_EQ(steps, tree.walked());
 }
 
 TEST_P(ScanAheadTest, WhatIsMadeAheadIsTakenInListOrderOrTheFileIsOpened) {
@@ -127,20 +123,33 @@ TEST_P(ScanAheadTest, WhatIsMadeAheadIsTakenInListOrderOrTheFileIsOpened) {
   EXPECT_EQ(index, 10u * 100 - 2 * 100 + 8);  // d3 and d8 cannot be listed
 }
 
-TEST_P(ScanAheadTest, AWalkThatFailsEndsTheListWithItsFailure) {
-  Tree tree(10);
-  tree.folders.throwingFolder = "r\\d6\\";
-  SharedFiles files(tree.files);
-  ScanAhead scan(tree.folders, files, {.threads = GetParam()});
-  scan.start("r");
-  std::size_t index = 0;
-  std::string path;
-  EXPECT_THROW(
-      {
-        while (scan.pathAt(index, path)) ++index;
-      },
-      std::runtime_error);
-  EXPECT_THROW(scan.waitForWalkEnd(), std::runtime_error);
+// Every path and unlisted folder found before the failure comes out first, however many of the
+// paths the walk had not handed over yet.
+TEST_P(ScanAheadTest, AWalkThatFailsEndsTheListWithWhatItFoundThenItsFailure) {
+  for (const char* failing : {"r\\d6\\", "r\\d0\\", "r\\"}) {
+    Tree tree(10);
+    tree.folders.throwingFolder = failing;
+    SharedFiles files(tree.files);
+    std::vector<std::string> steps;
+    ScanAhead scan(tree.folders, files,
+                   {.threads = GetParam(), .unreadableFolder = [&](const std::string& folder) {
+                      steps.push_back("cannot list " + folder);
+                    }});
+    scan.start("r");
+    std::size_t index = 0;
+    std::string path;
+    EXPECT_THROW(
+        {
+          while (scan.pathAt(index, path)) {
+            steps.push_back(path);
+            ++index;
+          }
+        },
+        std::runtime_error)
+        << failing;
+    EXPECT_EQ(steps, tree.walked()) << failing;
+    EXPECT_THROW(scan.waitForWalkEnd(), std::runtime_error);
+  }
 }
 
 TEST_P(ScanAheadTest, AScanLeftBeforeItsWalkEndsStopsTheWalkAndItsThreads) {
