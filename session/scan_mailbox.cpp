@@ -198,7 +198,12 @@ void ScanMailbox::wakeWindowThread(std::unique_lock<std::mutex>& lock) {
   wakePending_ = true;
   // Outside the lock: waking posts a message, which takes locks of its own.
   lock.unlock();
-  const bool told = wake_ ? wake_() : true;
+  bool told = false;
+  try {
+    told = wake_ ? wake_() : true;
+  } catch (...) {
+    // Memory ran out for the post: as a post to a full queue, it is tried again.
+  }
   lock.lock();
   // Not told: the next hand-over tries again.
   if (!told) wakePending_ = false;

@@ -56,7 +56,7 @@ struct ScanPortion {
 class ScanMailbox {
  public:
   // wake is called on the worker (and on the window thread when a scan cannot start), outside
-  // the lock; it returns false when the window thread could not be told, and is then called
+  // the lock; when it returns false or throws, the window thread was not told, and it is called
   // again at the next hand-over. The worker waits while more than backlogBytes of found paths
   // and log text wait for the window thread.
   ScanMailbox(std::function<bool()> wake, std::size_t backlogBytes)

@@ -84,7 +84,11 @@ void ScanRunner::start(std::string folderText, bool fullLog) {
     failed = WorkerFailure::OutOfMemory;
   } catch (const std::exception& e) {
     failed = WorkerFailure::Error;
-    what = e.what();
+    try {
+      what = e.what();
+    } catch (...) {
+      // The failed line without its reason.
+    }
   }
   if (failed) mailbox_.failedToStart(*failed, std::move(what));
 }

@@ -39,9 +39,8 @@ class ScanRunner : public FileNotices {
   using Portion = ScanPortion;
 
   // The blocks' onEvent1 must lead to addLogEntry, and they must raise their notices here.
-  // afterEachFile runs on the worker after each file (counted, and described if asked). wake is
-  // called on the worker (and on the window thread when a scan cannot start); it returns false
-  // when the window thread could not be told, and is then called again at the next hand-over.
+  // afterEachFile runs on the worker after each file (counted, and described if asked). wake
+  // tells the window thread that there is something to take (see ScanMailbox).
   ScanRunner(FolderLister& folders, TClassMultiElementEx_8B4FC04& statistics,
              TClassMultiElementEx_8B5C560& description, std::function<void()> afterEachFile,
              std::function<bool()> wake, ScanRunnerSettings settings = {});
@@ -54,8 +53,8 @@ class ScanRunner : public FileNotices {
   // ---- The window thread; none of these waits for a worker.
   // Stops a scan that still runs (silently), then starts a scan of folderText on a new worker,
   // which begins once the workers before it have ended. An empty text starts a scan that finds
-  // nothing and writes nothing. When no thread can be started, the scan ends at once with the
-  // failed line in its log.
+  // nothing and writes nothing. When no thread can be started, or memory runs out, the scan
+  // ends at once with the failed line in its log.
   void start(std::string folderText, bool fullLog);
   // The walk and the run stop before their next entry or file. A silent stop also drops what
   // was not yet taken.

@@ -5,6 +5,22 @@
 #include <utility>
 
 namespace grimlode {
+namespace {
+
+// Joins a thread that is at its end. Should the join fail, the thread is let go instead: a
+// joinable std::thread that is destroyed ends the program.
+void joinOrLetGo(std::thread& thread) noexcept {
+  try {
+    thread.join();
+  } catch (...) {
+    try {
+      if (thread.joinable()) thread.detach();
+    } catch (...) {
+    }
+  }
+}
+
+}  // namespace
 
 WorkerChain::~WorkerChain() {
   {
@@ -18,8 +34,13 @@ void WorkerChain::start(std::function<void()> body, Failed failed) {
   std::uint64_t link = 0;
   {
     const std::lock_guard lock(mutex_);
+    // The room first: should it not be given, the newest worker is still where it was, not in
+    // a temporary that the failed push_back would destroy joinable.
+    if (newest_.joinable()) {
+      toBeJoined_.reserve(toBeJoined_.size() + 1);
+      toBeJoined_.push_back({lastLink_, std::move(newest_)});
+    }
     link = ++lastLink_;
-    if (newest_.joinable()) toBeJoined_.push_back({link - 1, std::move(newest_)});
     ++running_;
   }
   try {
@@ -46,15 +67,15 @@ bool WorkerChain::waitForAll(std::chrono::milliseconds timeout) {
   return true;
 }
 
-void WorkerChain::joinEnded() {
+void WorkerChain::joinEnded() noexcept {
   std::vector<Earlier> workers;
   {
     const std::lock_guard lock(mutex_);
     workers.swap(toBeJoined_);
   }
   // Every one is at its end: the joins return at once.
-  for (Earlier& worker : workers) worker.thread.join();
-  if (newest_.joinable()) newest_.join();
+  for (Earlier& worker : workers) joinOrLetGo(worker.thread);
+  if (newest_.joinable()) joinOrLetGo(newest_);
 }
 
 void WorkerChain::run(std::uint64_t link, const std::function<void()>& body,
@@ -77,15 +98,17 @@ void WorkerChain::run(std::uint64_t link, const std::function<void()>& body,
   } catch (...) {
     report(WorkerFailure::Error, nullptr);
   }
-  {
-    const std::lock_guard lock(mutex_);
-    --running_;
-  }
+  // Under the lock: once it is released, a thread let go (see joinPrevious) touches nothing of
+  // the chain.
+  const std::lock_guard lock(mutex_);
+  --running_;
+  endedLink_ = link;
   ended_.notify_all();
 }
 
 void WorkerChain::joinPrevious(std::uint64_t link) {
   std::thread previous;
+  std::uint64_t previousLink = 0;
   {
     const std::lock_guard lock(mutex_);
     // Only the newest worker started before this one: it joined the ones before it before it
@@ -97,10 +120,19 @@ void WorkerChain::joinPrevious(std::uint64_t link) {
         newest = worker;
     }
     if (newest == toBeJoined_.end()) return;
+    previousLink = newest->link;
     previous = std::move(newest->thread);
     toBeJoined_.erase(newest);
   }
-  previous.join();
+  try {
+    previous.join();
+  } catch (...) {
+    // The body runs only once the worker before it has ended, joined or not.
+    std::unique_lock lock(mutex_);
+    ended_.wait(lock, [&] { return endedLink_ >= previousLink; });
+    lock.unlock();
+    joinOrLetGo(previous);
+  }
 }
 
 }  // namespace grimlode

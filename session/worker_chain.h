@@ -31,7 +31,8 @@ class WorkerChain {
   WorkerChain& operator=(const WorkerChain&) = delete;
 
   // The starting thread: starts a worker that joins the worker started before it, then runs
-  // body. Throws what std::thread throws when no thread can be started.
+  // body. Throws what std::thread throws when no thread can be started, or std::bad_alloc;
+  // every worker started before is then still joined as usual.
   void start(std::function<void()> body, Failed failed);
   // The starting thread: waits up to `timeout` for every worker to end and joins them; false
   // when one has not ended (it is inside a call that has not returned).
@@ -40,7 +41,7 @@ class WorkerChain {
  private:
   void run(std::uint64_t link, const std::function<void()>& body, const Failed& failed) noexcept;
   void joinPrevious(std::uint64_t link);
-  void joinEnded();
+  void joinEnded() noexcept;
 
   // The starting thread only: the newest worker and its place in the chain.
   std::thread newest_;
@@ -49,6 +50,8 @@ class WorkerChain {
   std::mutex mutex_;
   std::condition_variable ended_;
   int running_ = 0;  // started and not yet at their end
+  // The last worker at its end; those started before it ended before it.
+  std::uint64_t endedLink_ = 0;
   struct Earlier {
     std::uint64_t link;
     std::thread thread;

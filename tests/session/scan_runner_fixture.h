@@ -167,12 +167,17 @@ class ScanRunnerTest : public ::testing::Test {
   }
 
   // Wakes from the worker; the test thread waits for them as the window thread would. The
-  // first `failingWakes` wakes fail, as a post to a full message queue does.
+  // first `failingWakes` wakes fail, as a post to a full message queue does, and the first
+  // `throwingWakes` throw, as a post for which memory ran out does.
   bool wake() {
     const std::lock_guard lock(wakeMutex_);
     if (failingWakes > 0) {
       --failingWakes;
       return false;
+    }
+    if (throwingWakes > 0) {
+      --throwingWakes;
+      throw std::bad_alloc();
     }
     ++wakes_;
     wakeChanged_.notify_all();
@@ -183,6 +188,26 @@ class ScanRunnerTest : public ::testing::Test {
     const bool woken = wakeChanged_.wait_for(lock, kDeadline, [&] { return wakes_ > 0; });
     wakes_ = 0;
     return woken;
+  }
+
+  // One wake of a scan held in its walk fails, or throws; the scan must wake the test thread
+  // again and end as the synchronous scan.
+  void expectWakeSentAgainAfterOneThat(bool throws) {
+    makeTree(40, {30});
+    folders.gateEntry = "a3.ogf";
+    runner.start("r", true);
+    ASSERT_TRUE(folders.gate.waitUntilReached());
+    const ScanRunner::Portion beforeTheGate = runner.take(1 << 20);
+    {
+      const std::lock_guard lock(wakeMutex_);
+      (throws ? throwingWakes : failingWakes) = 1;
+      wakes_ = 0;
+    }
+    folders.gate.open();
+    ASSERT_TRUE(waitForWake()) << "no wake after the one that was not delivered";
+    Shown shown = showUntilEnd();
+    shown.rows.insert(shown.rows.begin(), beforeTheGate.found.begin(), beforeTheGate.found.end());
+    expectSameShown(shown, synchronous("r", true));
   }
 
   // Takes portions of `scan` as the window thread does until the scan has ended; `onNotice`
@@ -253,6 +278,7 @@ class ScanRunnerTest : public ::testing::Test {
   std::condition_variable wakeChanged_;
   int wakes_ = 0;
   int failingWakes = 0;
+  int throwingWakes = 0;
   ScanRunner runner{folders, statistics, description, [] {}, [this] { return wake(); }, settings};
   std::optional<ScanRunner> other_;
 

@@ -274,25 +274,16 @@ TEST_F(ScanRunnerTest, WalkProgressCountsTheFoldersListedWhereNoFileIsFound) {
                                          "Обнаруженно 0 освещение \r\nНеопределено 0 \r\n");
 }
 
-// A wake that cannot be delivered (a post to a full message queue) is sent again at the next
-// hand-over: the window thread, which takes only when woken, is not left waiting for good. The
-// walk waits at the gate while the test takes what came before it.
+// A wake that cannot be delivered (a post to a full message queue, or one for which memory ran
+// out) is sent again at the next hand-over: the window thread, which takes only when woken, is
+// not left waiting for good, and the scan goes on. The walk waits at the gate while the test
+// takes what came before it.
 TEST_F(ScanRunnerTest, WakeThatFailsIsSentAgainAtTheNextHandOver) {
-  makeTree(40, {30});
-  folders.gateEntry = "a3.ogf";
-  runner.start("r", true);
-  ASSERT_TRUE(folders.gate.waitUntilReached());
-  const ScanRunner::Portion beforeTheGate = runner.take(1 << 20);
-  {
-    const std::lock_guard lock(wakeMutex_);
-    failingWakes = 1;
-    wakes_ = 0;
-  }
-  folders.gate.open();
-  ASSERT_TRUE(waitForWake()) << "no wake after the one that failed";
-  Shown shown = showUntilEnd();
-  shown.rows.insert(shown.rows.begin(), beforeTheGate.found.begin(), beforeTheGate.found.end());
-  expectSameShown(shown, synchronous("r", true));
+  expectWakeSentAgainAfterOneThat(/*throws=*/false);
+}
+
+TEST_F(ScanRunnerTest, WakeThatRunsOutOfMemoryIsSentAgainAtTheNextHandOver) {
+  expectWakeSentAgainAfterOneThat(/*throws=*/true);
 }
 
 }  // namespace

@@ -29,6 +29,12 @@ class Gate {
     open_ = true;
     changed_.notify_all();
   }
+  // The test, while no call waits: the next call waits again.
+  void close() {
+    const std::lock_guard lock(mutex_);
+    open_ = false;
+    waiting_ = 0;
+  }
 
  private:
   std::mutex mutex_;
