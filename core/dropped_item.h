@@ -1,6 +1,5 @@
 // The search folder a dropped item stands for: a dropped folder itself, or the folder that holds
-// a dropped file. Windows paths, as the system hands dropped items over (and as a folder or file
-// named on the command line is taken).
+// a dropped file (Windows paths, as the system hands dropped items over).
 #pragma once
 
 #include <string>

@@ -1,6 +1,5 @@
-// The six file operations of the analysis: open, seek, read a 32-bit integer, a byte or a
-// zero-terminated string, close. Reads past the end give zeros or an empty string; with no file
-// open every read gives the null value.
+// The six file operations of the analysis: open, seek, read a 32-bit integer, a byte or a string,
+// close. Past the end a read gives zeros or an empty string, with no file open the null value.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,5 @@
-// Serves a second open of the same path within one step from the first read, so that counting
-// and describing a file cost one open. The outcome is kept too: a missing file is reported as
-// missing to every open, so each block that opens it still raises its own notice.
+// Serves a second open of the same path within one step from the first read, its outcome too
+// (a missing file stays missing), so that counting and describing a file cost one open.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,4 @@
-// A file read once into memory up to a bounded prefix. Reads inside the prefix are served from
-// memory; a read beyond it reopens the file (rare: only strings that run past the prefix), so
+// A file read once into memory up to a bounded prefix; a read beyond it reopens the file, so
 // every byte still comes out exactly as the file holds it.
 #pragma once
 

@@ -1,6 +1,5 @@
-// Text made fit for an edit control: a line of hundreds of thousands of characters (a string
-// with no zero byte running to the end of a large file) would take an edit control minutes to
-// wrap, so the windows show such a line cut short, with a mark.
+// Text made fit for an edit control: a line too long for it to wrap in reasonable time is cut
+// short, with a mark (docs/design.md, "Strings cut at 4096 bytes").
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,5 @@
-// What the information window does with a file, apart from its window: reads the 513 leading
-// bytes, renders the hex and character columns, describes the file, and starts the hex editor
-// on the file of the last open.
+// What the information window does with a file apart from its window: reads its 513 leading
+// bytes, renders the hex and character columns, describes it and starts the hex editor on it.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,5 @@
 // What a scan's worker hands the window thread, kept under one mutex until the window thread
-// takes it in portions, in the order it was produced: the paths found, the log text, the
-// progress, a notice whose box the worker waits for, the end. One wake is out at a time (the
-// pacing: docs/design.md, "A scan in the window program").
+// takes it in portions, in the order it was produced; one wake is out at a time.
 #pragma once
 
 #include <atomic>

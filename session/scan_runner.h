@@ -1,7 +1,5 @@
-// A scan of the window program off the window thread: the folder walk, then the statistics run
-// over the files it found, on a worker of a WorkerChain, its output handed to the window thread
-// through a ScanMailbox. The window thread never waits for the worker (docs/design.md, "A scan
-// in the window program").
+// The window program's scan on a worker: the folder walk, then the statistics run, its output
+// handed over through a ScanMailbox (docs/design.md, "A scan in the window program").
 #pragma once
 
 #include <chrono>

@@ -1,6 +1,5 @@
-// The window program's scan as its main window sees it: starts and stops the scan, takes what
-// the worker hands over on the window thread at a pace that leaves input, painting and timers
-// their turn, feeds the log memo, and hands the form what else it shows through callbacks.
+// The window program's scan as its main window sees it: starts and stops it, paces the window
+// thread's looks at it, feeds the log memo, and hands the form the rest through callbacks.
 #pragma once
 
 #include <chrono>

@@ -1,6 +1,5 @@
-// A chain of worker threads, each started at once and joined by the next: a worker first joins
-// the one started before it, so their bodies run one at a time, and the thread that starts them
-// never waits for one (docs/design.md, "A scan in the window program").
+// A chain of worker threads, each started at once and joined by the next before its body runs,
+// so that bodies run one at a time and the starting thread never waits for a worker.
 #pragma once
 
 #include <chrono>

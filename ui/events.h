@@ -1,6 +1,5 @@
-// The process-wide event delivery switch: while it is off, no control event reaches a handler.
-// It is off while the windows are built and again from the accepted close of the main window on,
-// so that what the controls do then (a text set, a list cleared) has no effect on the program.
+// The process-wide event delivery switch: while it is off (as the windows are built, and from the
+// accepted close of the main window on), no control event reaches a handler.
 #pragma once
 
 #include <functional>
