@@ -7,9 +7,15 @@
 // With --memo-twin it then times an edit control like the log memo (same styles, size and font,
 // in a window of this program) showing the same final text in one step. A cross-process
 // WM_SETTEXT would not do: under Wine it returns long before the text is laid out.
-// Prints "scan_ms=... longest_answer_ms=... answers=... lines=... [memo_ms=...]"; exit 3 when
-// the program does not scan (yet).
+// Prints "scan_ms=... longest_answer_ms=... answers=... slow_100ms=... slow_250ms=...
+// longest_at_chars=... lines=... chars=... peak_mib=... largest_mib=... [memo_ms=...]": the scan
+// ends at the look that first saw the log's final length; slow_* count the answers that took
+// that long or longer; peak_mib is the program's peak working set as last seen before its log
+// was copied (Wine gives no figures of a process that has ended), largest_mib the largest
+// working set seen at a look. Exit 3 when the program does not scan (yet).
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -127,25 +133,47 @@ int wmain(int argc, wchar_t** argv) {
     const auto clicked = Clock::now();
     PostMessageW(controls.fillButton, BM_CLICK, 0, 0);
     double longestAnswer = 0;
+    // Answers of 100 ms or more and of 250 ms or more, and the log's length (characters) at
+    // the look before the longest: where in the log the window stops answering.
+    int slow100 = 0, slow250 = 0;
+    LRESULT longestAt = 0;
     int answers = 0;
     LRESULT lastLength = -1;
     int stillLooks = 0;
     std::wstring log;
     bool ended = false;
+    // The peak working set as seen before the log is copied (a copy across processes makes
+    // the program hold the text once more, for the copy), and the largest working set seen.
+    std::size_t peakBytes = 0, largestBytes = 0;
+    // The scan's end: the look at which the log reached its final length.
+    auto lastChange = clicked;
+    const auto answered = [&](double ms) {
+      slow100 += ms >= 100 ? 1 : 0;
+      slow250 += ms >= 250 ? 1 : 0;
+      if (ms > longestAnswer) longestAt = std::max<LRESULT>(lastLength, 0);
+      longestAnswer = std::max(longestAnswer, ms);
+    };
     while (!ended && millisecondsSince(clicked) < 900000) {
       const auto sent = Clock::now();
       DWORD_PTR ignored = 0;
       SendMessageTimeoutW(find.found, WM_NULL, 0, 0, SMTO_NORMAL, 900000, &ignored);
-      longestAnswer = std::max(longestAnswer, millisecondsSince(sent));
+      answered(millisecondsSince(sent));
       ++answers;
-      // The whole log (up to 29 MB) is copied only once its length has held still for three
+      // The whole log (up to 271 MB) is copied only once its length has held still for three
       // looks: a log that still grows is not copied again and again. The length is asked of the
       // window thread too: its answer counts like the other.
       const auto asked = Clock::now();
       const LRESULT length = SendMessageW(controls.logMemo, WM_GETTEXTLENGTH, 0, 0);
-      longestAnswer = std::max(longestAnswer, millisecondsSince(asked));
+      answered(millisecondsSince(asked));
+      if (length != lastLength) lastChange = asked;
       stillLooks = length == lastLength ? stillLooks + 1 : 0;
       lastLength = length;
+      PROCESS_MEMORY_COUNTERS memory{};
+      memory.cb = sizeof memory;
+      if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) {
+        peakBytes = std::max<std::size_t>(peakBytes, memory.PeakWorkingSetSize);
+        largestBytes = std::max<std::size_t>(largestBytes, memory.WorkingSetSize);
+      }
       if (stillLooks >= 3 && length > 0) {
         log = textOf(controls.logMemo);
         ended = endsWithReport(log);
@@ -156,15 +184,19 @@ int wmain(int argc, wchar_t** argv) {
         if (next > 0) Sleep(static_cast<DWORD>(next));
       }
     }
-    const double scanMs = millisecondsSince(clicked);
+    const double scanMs = std::chrono::duration<double, std::milli>(lastChange - clicked).count();
     if (!ended) {
       std::fprintf(stderr, "the program wrote no report: scan not available\n");
       status = 3;
     } else {
       std::size_t lines = 0;
       for (const wchar_t c : log) lines += c == L'\n';
-      std::printf("scan_ms=%.1f longest_answer_ms=%.1f answers=%d lines=%zu", scanMs, longestAnswer,
-                  answers, lines);
+      const auto mib = [](std::size_t bytes) { return static_cast<double>(bytes) / 1048576.0; };
+      std::printf(
+          "scan_ms=%.1f longest_answer_ms=%.1f answers=%d slow_100ms=%d slow_250ms=%d "
+          "longest_at_chars=%lld lines=%zu chars=%zu peak_mib=%.1f largest_mib=%.1f",
+          scanMs, longestAnswer, answers, slow100, slow250, static_cast<long long>(longestAt),
+          lines, log.size(), mib(peakBytes), mib(largestBytes));
       if (memoTwin) std::printf(" memo_ms=%.1f", memoShowingMs(log));
       std::printf("\n");
     }

@@ -21,9 +21,11 @@
 // A way with the suffix "-wb" gives the edit a word-break procedure that breaks at blanks, as
 // the classic default one does, instead of the system's, which under Wine analyses the whole
 // text anew after every change of it.
-// Prints "way=... total_ms=... longest_step_ms=... steps=... chars=...".
+// Prints "way=... total_ms=... longest_step_ms=... steps=... chars=... peak_mib=..." (the peak
+// working set of this program).
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <psapi.h>
 #include <richedit.h>
 
 #include <algorithm>
@@ -199,10 +201,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::size_t from = cut;
     double parts[4] = {0, 0, 0, 0};
+    double longestAppend = 0;
     int appends = 0;
     while (from < text.size()) {
       const std::size_t to = afterLines(text, from, linesPerStep);
       const std::wstring chunk = text.substr(from, to - from);
+      const auto appendStart = Clock::now();
       double t = threadCpuMs();
       if (keepTop) SendMessageW(memo, WM_SETREDRAW, FALSE, 0);
       const LRESULT end = SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0);
@@ -222,12 +226,16 @@ int wmain(int argc, wchar_t** argv) {
       }
       UpdateWindow(frame);
       parts[3] += threadCpuMs() - t;
+      longestAppend = std::max(longestAppend, msBetween(appendStart, Clock::now()));
       ++appends;
       takeMessages();
       from = to;
     }
-    std::printf("per_append_cpu_ms: gettextlength=%.1f setsel=%.1f replacesel=%.1f paint=%.1f ",
-                parts[0] / appends, parts[1] / appends, parts[2] / appends, parts[3] / appends);
+    std::printf(
+        "per_append_cpu_ms: gettextlength=%.1f setsel=%.1f replacesel=%.1f paint=%.1f "
+        "longest_append_ms=%.1f ",
+        parts[0] / appends, parts[1] / appends, parts[2] / appends, parts[3] / appends,
+        longestAppend);
   } else if (way == L"append" || way == L"append-noredraw" || way == L"append-hidden" ||
              way == L"append-top") {
     const bool noRedraw = way == L"append-noredraw" || way == L"append-top";
@@ -279,10 +287,14 @@ int wmain(int argc, wchar_t** argv) {
   const double total = msBetween(start, Clock::now());
   const double totalCpu = threadCpuMs() - startCpu;
   const auto shown = static_cast<std::size_t>(SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0));
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
   std::printf(
       "way=%ls%ls lines_per_step=%zu total_ms=%.1f cpu_ms=%.1f longest_step_ms=%.1f "
-      "longest_step_cpu_ms=%.1f steps=%zu chars=%zu shown=%zu\n",
+      "longest_step_cpu_ms=%.1f steps=%zu chars=%zu shown=%zu peak_mib=%.1f\n",
       richWay.c_str(), ownWordBreak ? L"-wb" : L"", linesPerStep, total, totalCpu, longest,
-      longestCpu, steps, text.size(), shown);
+      longestCpu, steps, text.size(), shown,
+      static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0));
   return 0;
 }

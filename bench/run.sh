@@ -5,11 +5,12 @@
 # prints the medians, the ratios to both baselines, the CPU time to the eight-thread baseline's,
 # the time per file and the peak memory. With
 # --cold, the same on the 100,000-file tree with the page cache dropped before every run (root
-# only). Then, unless --no-wine, the Win32 baseline and grimlode-cli.exe under Wine on the
-# 100,000-file tree, and grimlode.exe on both trees: its total time and how long its window takes
-# at most to answer a message during the scan.
+# only). Then, unless --no-wine, under Wine on the 100,000-file tree (and 1,000,000 with
+# --million) and /usr: the Win32 baseline, grimlode-cli.exe scan (and --full-log), and
+# grimlode.exe plain and with the full log: its total against the command line's, the longest
+# wait of a message sent to its main window, and its peak memory.
 #
-#   bench/run.sh [--million] [--runs N] [--cold] [--no-wine]
+#   bench/run.sh [--million] [--runs N] [--cold] [--no-wine | --wine-only]
 # Environment: GRIMLODE_BUILD_ROOT (default <repo>/build), GRIMLODE_BENCH_DATA (trees; default
 # /tmp/grimlode-bench, kept between runs).
 set -euo pipefail
@@ -20,14 +21,16 @@ data="${GRIMLODE_BENCH_DATA:-${TMPDIR:-/tmp}/grimlode-bench}"
 runs=5
 sizes=(10000 100000)
 wine_part=1
+native_part=1
 cold_part=0
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --million) sizes+=(1000000) ;;
     --runs) runs=$2; shift ;;
     --no-wine) wine_part=0 ;;
+    --wine-only) native_part=0 ;;
     --cold) cold_part=1 ;;
-    *) echo "usage: bench/run.sh [--million] [--runs N] [--cold] [--no-wine]" >&2; exit 2 ;;
+    *) echo "usage: bench/run.sh [--million] [--runs N] [--cold] [--no-wine | --wine-only]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -57,6 +60,7 @@ ms() { awk -v s="$1" 'BEGIN { printf "%.1f", s * 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g ? "met" : "MISSED") }'; }
 
+native_figures() {
 declare -A median
 echo
 echo "== native, warm cache, $runs runs each (median; ratio to the one-thread baseline's, ratio 8t"
@@ -149,19 +153,21 @@ cold_cache_part() {  # cold_cache_part <tree> <files>
   done
 }
 [[ $cold_part -eq 1 ]] && cold_cache_part "$data/t100000" 100000
+}
+[[ $native_part -eq 1 ]] && native_figures
 # ----------------------------------------------------------------------------------------------
 
 [[ $wine_part -eq 1 ]] || exit 0
 
 echo
-echo "== Wine (baseline and command line: 100,000-file tree)"
+echo "== Wine: the Win32 baseline, grimlode-cli.exe and grimlode.exe on the same trees"
+echo "   load average now: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 windows="$build_root/windows-release"
 cmake --preset windows-release -B "$windows" >/dev/null
 cmake --build "$windows" --target bench_baseline_win32 bench_gui_scan grimlode-cli >/dev/null
 cmake --build "$windows" --target grimlode >/dev/null 2>&1 || true
 # shellcheck source=../scripts/wine-env.sh
 source "$repo_root/scripts/wine-env.sh"
-tree_w="Z:${data//\//\\}\\t100000"
 wine_runs=$(( runs < 3 ? runs : 3 ))
 
 median_of() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -172,65 +178,70 @@ time_wine() {  # seconds of one run of a Wine program, output discarded
   end=$(date +%s.%N)
   awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
 }
-wine "$windows/bench/bench_baseline_win32.exe" "$tree_w" >/dev/null 2>&1  # warms the cache
-base_w=$(for _ in $(seq "$wine_runs"); do time_wine "$windows/bench/bench_baseline_win32.exe" "$tree_w"; done | median_of)
-cli_w=$(for _ in $(seq "$wine_runs"); do time_wine "$windows/cli/grimlode-cli.exe" scan "$tree_w"; done | median_of)
-printf '  %-28s %9s ms\n' "Win32 baseline" "$(ms "$base_w")"
-printf '  %-28s %9s ms  ratio %s\n' "grimlode-cli.exe scan" "$(ms "$cli_w")" "$(ratio "$cli_w" "$base_w")"
+field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" <<<" $2"; }  # field NAME LINE
 
 gui="$windows/app/grimlode.exe"
-if [[ ! -f "$gui" ]]; then
-  echo "  grimlode.exe: not built; GUI figures pending"
-  exit 0
-fi
+[[ -f "$gui" ]] || echo "  grimlode.exe: not built; GUI figures pending"
 
-# One run of grimlode.exe driven by bench_gui_scan.exe: prints "SCAN_MS LONGEST_ANSWER_MS
-# [MEMO_MS]", or nothing when the program did not scan.
-gui_scan_run() {  # gui_scan_run TREE_W plain|full [--memo-twin]
-  local out
-  out=$(wine "$windows/bench/bench_gui_scan.exe" "$(winepath -w "$gui")" "$@" 2>&1) || return 0
-  sed -n 's/.*scan_ms=\([0-9.]*\) longest_answer_ms=\([0-9.]*\).*/\1 \2/p' <<<"$out" | tr -d '\n'
-  sed -n 's/.*memo_ms=\([0-9.]*\).*/ \1/p' <<<"$out"
-  echo
-}
+# The trees of the window program's goals: 100,000 files (1,000,000 with --million) and /usr
+# (many folders, no OGF file). A million-file tree is run once per program: its full log alone
+# takes minutes under Wine.
+wine_trees=()
+for n in "${sizes[@]}"; do [[ $n -ge 100000 ]] && wine_trees+=("$n"); done
+wine_trees+=(usr)
 
-# The program's scan under Wine: the total time from the click to the last report line, and the
-# longest time its window took to answer a message sent every 50 ms meanwhile (medians of the
-# runs). Goals at 100,000 files: the window answers within 0.25 s (plain) and 0.5 s (full
-# log); the plain scan within 1.20 x the Win32 baseline; the full log within the plain scan plus
-# the memo taking the whole log in one step (both of this run), as the window thread did it
-# before it handed the scan to a worker.
-gui_responsiveness() {
-  printf '  %-30s %12s %12s  %s\n' "grimlode.exe" "total ms" "longest ms" "goals"
-  local n mode tree_n results total answer memo plain_total budget goal r
-  for n in "${sizes[@]}"; do
-    [[ $n -le 100000 ]] || continue
-    tree_n="Z:${data//\//\\}\\t$n"
-    for mode in plain full; do
-      results=$(for _ in $(seq "$wine_runs"); do
-        if [[ $mode == full ]]; then gui_scan_run "$tree_n" full --memo-twin; else gui_scan_run "$tree_n" plain; fi
-      done)
-      if [[ -z ${results//[[:space:]]/} ]]; then
-        echo "  grimlode.exe ($n, $mode): the program does not scan yet; GUI figures pending"
-        continue
-      fi
-      total=$(awk '{ print $1 }' <<<"$results" | median_of)
-      answer=$(awk '{ print $2 }' <<<"$results" | median_of)
-      goal=""
-      if [[ $mode == plain ]]; then
-        plain_total=$total
-        if [[ $n -eq 100000 ]]; then
-          r=$(awk -v a="$total" -v b="$base_w" 'BEGIN { printf "%.2f", a / 1000 / b }')
-          goal="answer <= 250 $(verdict "$answer" 250); total/baseline $r <= 1.20 $(verdict "$r" 1.2)"
-        fi
-      else
-        memo=$(awk '{ print $3 }' <<<"$results" | median_of)
-        budget=$(awk -v p="${plain_total:-0}" -v m="$memo" 'BEGIN { printf "%.1f", p + m }')
-        goal="total <= plain + memo in one step ($budget) $(verdict "$total" "$budget")"
-        [[ $n -eq 100000 ]] && goal="answer <= 500 $(verdict "$answer" 500); $goal"
-      fi
-      printf '  %-30s %12s %12s  %s\n' "$n files, $mode" "$total" "$answer" "$goal"
-    done
+# Goals of the window program, on each tree: its total (from the click on "Заполнить спмсок" to
+# the last report line) at most 1.1 x grimlode-cli.exe scan of the same tree, 1.2 x with the
+# full log (against scan --full-log); no message sent to its main window waits more than 100 ms
+# (plain) or 250 ms (full log); with the full log the peak working set at most the plain scan's
+# plus twice the log in UTF-16; the plain scan at 1,000,000 files under 400 MiB.
+printf '  %-26s %10s %6s %8s %6s %6s %9s  %s\n' "program, tree" "total ms" "x cli" "wait ms" \
+  ">100" ">250" "peak MiB" goals
+for n in "${wine_trees[@]}"; do
+  if [[ $n == usr ]]; then tree_w='Z:\usr'; else tree_w="Z:${data//\//\\}\\t$n"; fi
+  these=$wine_runs
+  [[ $n == 1000000 ]] && these=1
+  wine "$windows/bench/bench_baseline_win32.exe" "$tree_w" >/dev/null 2>&1  # warms the cache
+  base_w=$(for _ in $(seq "$these"); do time_wine "$windows/bench/bench_baseline_win32.exe" "$tree_w"; done | median_of)
+  cli_w=$(for _ in $(seq "$these"); do time_wine "$windows/cli/grimlode-cli.exe" scan "$tree_w"; done | median_of)
+  printf '  %-26s %10s\n' "Win32 baseline, $n" "$(ms "$base_w")"
+  printf '  %-26s %10s %6s\n' "cli scan, $n" "$(ms "$cli_w")" "$(ratio "$cli_w" "$base_w")"
+  cli_full_w=""
+  if [[ $n != usr ]]; then
+    cli_full_w=$(for _ in $(seq "$these"); do time_wine "$windows/cli/grimlode-cli.exe" scan --full-log "$tree_w"; done | median_of)
+    printf '  %-26s %10s %6s\n' "cli scan --full-log, $n" "$(ms "$cli_full_w")" "$(ratio "$cli_full_w" "$cli_w")"
+  fi
+  [[ -f "$gui" ]] || continue
+  plain_peak=""
+  for mode in plain full; do
+    [[ $n == usr && $mode == full ]] && continue
+    lines=$(for _ in $(seq "$these"); do
+      wine "$windows/bench/bench_gui_scan.exe" "$(winepath -w "$gui")" "$tree_w" "$mode" 2>/dev/null | grep scan_ms=
+    done)
+    if [[ -z $lines ]]; then
+      echo "  grimlode.exe ($n, $mode): the program did not scan"
+      continue
+    fi
+    total=$(while read -r l; do field scan_ms "$l"; done <<<"$lines" | median_of)
+    wait=$(while read -r l; do field longest_answer_ms "$l"; done <<<"$lines" | median_of)
+    slow100=$(while read -r l; do field slow_100ms "$l"; done <<<"$lines" | median_of)
+    slow250=$(while read -r l; do field slow_250ms "$l"; done <<<"$lines" | median_of)
+    peak=$(while read -r l; do field peak_mib "$l"; done <<<"$lines" | median_of)
+    chars=$(field chars "$(head -n1 <<<"$lines")")
+    if [[ $mode == plain ]]; then
+      against=$cli_w wait_goal=100 speed_goal=1.1
+      plain_peak=$peak
+    else
+      against=$cli_full_w wait_goal=250 speed_goal=1.2
+    fi
+    r=$(awk -v a="$total" -v b="$against" 'BEGIN { printf "%.2f", a / 1000 / b }')
+    goal="x cli <= $speed_goal $(verdict "$r" "$speed_goal"); wait <= $wait_goal $(verdict "$wait" "$wait_goal")"
+    if [[ $mode == full && -n $plain_peak ]]; then
+      limit=$(awk -v p="$plain_peak" -v c="$chars" 'BEGIN { printf "%.0f", p + 2 * 2 * c / 1048576 }')
+      goal="$goal; peak <= plain + 2 x log in UTF-16 ($limit) $(verdict "$peak" "$limit")"
+    fi
+    [[ $mode == plain && $n == 1000000 ]] && goal="$goal; peak < 400 $(verdict "$peak" 399.99)"
+    printf '  %-26s %10s %6s %8s %6s %6s %9s  %s\n' "grimlode.exe $mode, $n" "$total" "$r" "$wait" \
+      "$slow100" "$slow250" "$peak" "$goal"
   done
-}
-gui_responsiveness
+done
