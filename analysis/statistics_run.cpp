@@ -23,10 +23,20 @@ void StatisticsRun::begin(std::size_t rowCount) const {
 }
 
 std::size_t StatisticsRun::handleFiles(const std::vector<std::string>& paths) const {
+  return handleFiles([&paths](std::size_t i) -> std::optional<std::string> {
+    if (i < paths.size()) return paths[i];
+    return std::nullopt;
+  });
+}
+
+std::size_t StatisticsRun::handleFiles(
+    const std::function<std::optional<std::string>(std::size_t)>& pathAt) const {
   std::size_t i = 0;
-  for (; i < paths.size(); ++i) {
+  for (;; ++i) {
     if (stopRequested && stopRequested()) break;
-    const std::string path = paths[i];
+    const std::optional<std::string> next = pathAt(i);
+    if (!next) break;
+    const std::string& path = *next;
     statistics.doEvent12(path);
     // Asked anew for every file: ticking the box during a run counts from the next file on.
     if (fullLogTicked && fullLogTicked()) description.doEvent1(path);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,10 @@ struct StatisticsRun {
   // report lines.
   void begin(std::size_t rowCount) const;
   std::size_t handleFiles(const std::vector<std::string>& paths) const;
+  // The same over paths taken one at a time: pathAt(i) gives the i-th, or nothing after the
+  // last.
+  std::size_t handleFiles(
+      const std::function<std::optional<std::string>(std::size_t)>& pathAt) const;
   void report() const;
 };
 
