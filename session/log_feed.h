@@ -1,5 +1,5 @@
 // Feeds a scan's log to the log memo in portions short enough for the window to keep answering,
-// each aimed at a quarter of a second (docs/design.md, "The log under Wine").
+// each aimed at 150 ms (docs/design.md, "The log under Wine").
 #pragma once
 
 #include <cstddef>
@@ -29,7 +29,9 @@ class LogFeed {
 
  private:
   ui::Memo& memo_;
-  PortionSizer sizer_;
+  // Aimed at 250 ms, the longest waits were 267-294 ms at 100,000 files; at 150 ms, 185 ms, in
+  // the same total time.
+  PortionSizer sizer_{{.targetMilliseconds = 150.0}};
 };
 
 }  // namespace grimlode
