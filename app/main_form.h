@@ -45,9 +45,9 @@ class TClassMainForm_8B3AC3C {
   Win32FolderLister FolderService;
   Win32ProcessLauncher ProgramStarter;
   MessageBoxNotices FileMessages;
-  // A scan reads each file once: counting and describing it share that read. (Reading ahead on
-  // threads does not pay under Wine, where every open is a round trip to the one wineserver.)
-  // Used by the scan's worker thread only.
+  // A scan reads each file once: counting and describing it share that read. Used by the scan's
+  // worker thread only. (Read ahead on threads, a file would be read up to a window of files
+  // before its turn: see docs/design.md, "A scan in the window program".)
   OneFileCache ScanFiles{FileService};
 
   ui::Form MainForm;
@@ -81,8 +81,14 @@ class TClassMainForm_8B3AC3C {
   // LogMemo. Declared after the blocks and services its worker uses, so that a scan still
   // running stops, and its worker ends, before they go (the program ends without destroying it
   // when a worker is stuck in a file call; see main.cpp).
-  ScanSession Scan{MainForm,        LogMemo,          FolderService,
-                   StatisticsBlock, DescriptionBlock, [this] { ScanFiles.endStep(); }};
+  // Its folders are listed ahead on two threads, as grimlode-cli.exe lists them.
+  ScanSession Scan{MainForm,
+                   LogMemo,
+                   FolderService,
+                   StatisticsBlock,
+                   DescriptionBlock,
+                   [this] { ScanFiles.endStep(); },
+                   {.listingThreads = 2}};
   // A scan's progress on the taskbar button, where the status bar may not show it.
   ui::TaskbarProgress ScanProgressButton;
 

@@ -1,5 +1,6 @@
 #include "session/scan_mailbox.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace grimlode {
@@ -21,6 +22,7 @@ std::uint64_t ScanMailbox::open(bool fullLog) {
     foundBytes_ = 0;
     log_.clear();
     progress_.reset();
+    progressFolders_ = 0;
     handedCounts_ = {};
     handedLog_ = 0;
     notice_.reset();
@@ -154,13 +156,27 @@ void ScanMailbox::handOver(std::uint64_t run, std::vector<std::string>& found, s
   }
   keep(found, log);
   handedCounts_ = counts;
-  if (progress) progress_ = progress;
+  if (progress) {
+    // A listing thread may have shown more folders since the worker counted them.
+    progress->folders = std::max(progress->folders, progressFolders_);
+    progressFolders_ = progress->folders;
+    progress_ = progress;
+  }
   if (last) finished_ = true;
   wakeWindowThread(lock);
   if (last || stopped(run) || backlog() <= backlogBytes_) return;
   waitingForRoom_ = true;
   changed_.wait(lock, [&] { return backlog() <= backlogBytes_ || stopped(run); });
   if (run == run_) waitingForRoom_ = false;
+}
+
+void ScanMailbox::walkProgress(std::uint64_t run, std::size_t folders) {
+  std::unique_lock lock(mutex_);
+  if (run != run_ || silenced_ || !handedCounts_.walking) return;
+  progressFolders_ = std::max(progressFolders_, folders);
+  progress_ = ScanProgress{
+      .walking = true, .folders = progressFolders_, .found = handedCounts_.found, .handled = 0};
+  wakeWindowThread(lock);
 }
 
 void ScanMailbox::notice(std::uint64_t run, const std::string& path) {

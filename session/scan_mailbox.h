@@ -86,6 +86,9 @@ class ScanMailbox {
   // too large. `last`: the run has handed over everything.
   void handOver(std::uint64_t run, std::vector<std::string>& found, std::string& log,
                 const ScanProgress& counts, std::optional<ScanProgress> progress, bool last);
+  // The walk's progress from a thread beside the worker (one that lists folders ahead): the
+  // folders listed, with the files found as of the worker's last hand-over.
+  void walkProgress(std::uint64_t run, std::size_t folders);
   // Hands the notice over after everything before it; returns once its box has closed or the
   // run has been stopped.
   void notice(std::uint64_t run, const std::string& path);
@@ -112,6 +115,7 @@ class ScanMailbox {
   std::size_t foundBytes_ = 0;
   std::string log_;
   std::optional<ScanProgress> progress_;
+  std::size_t progressFolders_ = 0;  // the most folders a progress has shown
   ScanProgress handedCounts_;
   std::size_t handedLog_ = 0;
   std::optional<ScanNotice> notice_;  // waiting to be taken

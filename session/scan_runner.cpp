@@ -7,6 +7,8 @@
 
 #include "analysis/statistics_run.h"
 #include "core/shown_text.h"
+#include "readahead/folder_walk_ahead.h"
+#include "session/found_paths.h"
 
 namespace grimlode {
 namespace {
@@ -123,9 +125,47 @@ void ScanRunner::fileHandled() {
   handOver(false);
 }
 
-void ScanRunner::folderListed() {
-  ++counted_.folders;
-  handOver(false);
+void ScanRunner::folderListed(std::uint64_t run) {
+  ++foldersListed_;
+  if (settings_.listingThreads == 0) {
+    handOver(false);
+    return;
+  }
+  // On a listing thread, which must not touch what the worker has not handed over: only the
+  // walk's progress, with the files found as of the worker's last hand-over.
+  if (progressDue(Clock::now())) mailbox_.walkProgress(run, foldersListed_.load());
+}
+
+bool ScanRunner::progressDue(Clock::time_point time) {
+  Clock::rep last = lastProgress_.load();
+  const Clock::rep now = time.time_since_epoch().count();
+  const auto interval = std::chrono::duration_cast<Clock::duration>(settings_.progressInterval);
+  while (now - last >= interval.count()) {
+    if (lastProgress_.compare_exchange_weak(last, now)) return true;
+  }
+  return false;
+}
+
+bool ScanRunner::walk(std::uint64_t run, FolderLister& lister, const std::string& folderText,
+                      const ScanCallbacks& callbacks) {
+  if (settings_.listingThreads == 0) return scanFolder(lister, folderText, callbacks).has_value();
+  if (folderText.empty()) return false;
+  std::string folder(folderText);
+  if (folder.back() != lister.separator()) folder += lister.separator();
+  // All threads at once: Windows keeps no count of a thread's waits to grow by.
+  FolderWalkAhead ahead(lister, std::move(folder), asciiLower(kOgfMask),
+                        {.threads = settings_.listingThreads});
+  FolderWalkAhead::Step step;
+  // Folders listed ahead still hold entries after a stop: the walk looks at the stop before
+  // every one.
+  while (!mailbox_.stopped(run) && ahead.next(step)) {
+    if (step.kind == FolderWalkAhead::Step::Kind::Found) {
+      callbacks.found(step.path);
+    } else if (callbacks.unreadableFolder) {
+      callbacks.unreadableFolder(step.path);
+    }
+  }
+  return true;
 }
 
 void ScanRunner::work(const std::string& folderText) {
@@ -133,30 +173,36 @@ void ScanRunner::work(const std::string& folderText) {
   newFound_.clear();
   newLog_.clear();
   counted_ = {};
-  lastHandOver_ = lastProgress_ = Clock::now();
+  foldersListed_ = 0;
+  lastHandOver_ = Clock::now();
+  lastProgress_ = lastHandOver_.time_since_epoch().count();
   WatchedLister lister(
-      folders_, [this, run] { return mailbox_.stopped(run); }, [this] { folderListed(); });
-  std::vector<std::string> paths;
+      folders_, [this, run] { return mailbox_.stopped(run); }, [this, run] { folderListed(run); });
+  // The window thread keeps the paths of its rows; the worker keeps its own for the run, in
+  // blocks of text.
+  FoundPaths paths;
   ScanCallbacks callbacks;
   callbacks.found = [&](const std::string& path) {
-    paths.push_back(path);
+    paths.add(path);
     newFound_.push_back(path);
-    counted_.found = paths.size();
+    ++counted_.found;
     handOver(false);
   };
-  if (scanFolder(lister, folderText, callbacks)) {
+  if (walk(run, lister, folderText, callbacks)) {
     counted_.walking = false;
+    const std::size_t found = counted_.found;
     StatisticsRun statisticsRun{
         statistics_, description_, [this] { return mailbox_.fullLogTicked(); },
         [this](const std::string& entry) { addLogEntry(entry); }, [this] { fileHandled(); }};
     statisticsRun.stopRequested = [this, run] { return mailbox_.stopped(run); };
     // The rows listed are the paths found: the window thread adds one row per path.
-    statisticsRun.begin(paths.size());
-    const std::size_t handled = statisticsRun.handleFiles(paths);
+    statisticsRun.begin(found);
+    const std::size_t handled =
+        statisticsRun.handleFiles([&paths](std::size_t i) { return paths.at(i); });
     if (!mailbox_.stopped(run)) {
       statisticsRun.report();
     } else if (mailbox_.reportsItsStop(run)) {
-      addLogEntry(stoppedLine(handled, paths.size()));
+      addLogEntry(stoppedLine(handled, found));
       statisticsRun.report();
     }
   }
@@ -167,11 +213,9 @@ void ScanRunner::handOver(bool now, bool last) {
   const Clock::time_point time = Clock::now();
   if (!now && time - lastHandOver_ < settings_.handOverInterval) return;
   lastHandOver_ = time;
+  counted_.folders = foldersListed_.load();
   std::optional<ScanProgress> progress;
-  if (!last && time - lastProgress_ >= settings_.progressInterval) {
-    progress = counted_;
-    lastProgress_ = time;
-  }
+  if (!last && progressDue(time)) progress = counted_;
   mailbox_.handOver(workerRun_, newFound_, newLog_, counted_, progress, last);
 }
 

@@ -2,6 +2,7 @@
 // handed over through a ScanMailbox (docs/design.md, "A scan in the window program").
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,9 @@ struct ScanRunnerSettings {
   // stop, a notice or a tick of the full log acts near the file the user sees, and a window
   // thread that falls behind does not make the waiting output grow without end.
   std::size_t backlogBytes = 256 * 1024;
+  // Threads that list folders ahead of the walk, in the walk's order; 0 lists them on the
+  // worker as it walks. The folder lister must then allow open() from several threads at once.
+  unsigned listingThreads = 0;
 };
 
 class ScanRunner : public FileNotices {
@@ -85,7 +89,14 @@ class ScanRunner : public FileNotices {
 
   void work(const std::string& folderText);
   void fileHandled();
-  void folderListed();
+  // A folder listed, on the worker or on a listing thread of the run.
+  void folderListed(std::uint64_t run);
+  // The walk: on the worker, or with its folders listed ahead (settings_.listingThreads).
+  bool walk(std::uint64_t run, FolderLister& lister, const std::string& folderText,
+            const ScanCallbacks& callbacks);
+  // Whether progress may be handed over at `time`, at most once per interval; claims the turn
+  // (the worker and the listing threads share it).
+  bool progressDue(Clock::time_point time);
   // Hands over what the worker produced; unless `now`, only once per hand-over interval.
   void handOver(bool now, bool last = false);
 
@@ -105,7 +116,10 @@ class ScanRunner : public FileNotices {
   std::string newLog_;
   ScanProgress counted_;
   Clock::time_point lastHandOver_;
-  Clock::time_point lastProgress_;
+  // Folders listed so far in the worker's run, also by its listing threads, and when progress
+  // was last handed over (a count of the clock's ticks).
+  std::atomic<std::size_t> foldersListed_{0};
+  std::atomic<Clock::rep> lastProgress_{0};
 
   ScanMailbox mailbox_;
   // Last, so that it waits for the workers before what they use goes.

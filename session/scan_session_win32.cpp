@@ -24,10 +24,11 @@ constexpr unsigned kScanLookMilliseconds = 250;
 ScanSession::ScanSession(ui::Form& form, ui::Memo& log, FolderLister& folders,
                          TClassMultiElementEx_8B4FC04& statistics,
                          TClassMultiElementEx_8B5C560& description,
-                         std::function<void()> afterEachFile)
+                         std::function<void()> afterEachFile, ScanRunnerSettings settings)
     : form_(form),
-      runner_(folders, statistics, description, std::move(afterEachFile),
-              [this] { return windowTasks_.post([this] { onWake(); }); }),
+      runner_(
+          folders, statistics, description, std::move(afterEachFile),
+          [this] { return windowTasks_.post([this] { onWake(); }); }, settings),
       log_(log) {
   lookTimer_.onTick = [this] { showOutput(); };
 }

@@ -27,7 +27,7 @@ class ScanSession : public FileNotices {
   // afterEachFile runs on the worker after each file. The form and the memo must outlive it.
   ScanSession(ui::Form& form, ui::Memo& log, FolderLister& folders,
               TClassMultiElementEx_8B4FC04& statistics, TClassMultiElementEx_8B5C560& description,
-              std::function<void()> afterEachFile);
+              std::function<void()> afterEachFile, ScanRunnerSettings settings = {});
   ScanSession(const ScanSession&) = delete;
   ScanSession& operator=(const ScanSession&) = delete;
 
