@@ -18,6 +18,12 @@
 //                with room for the whole text, so that no append makes the edit grow its buffer
 // A way with the prefix "rich-" (rich-set, rich-append, rich-probe-top...) does the same with a
 // RichEdit 2.0 control of the same size and styles.
+// pieces       not an edit control: a candidate view of the log (the same place, edge and font)
+//              that holds the text in blocks with a list of where its lines are, and lays out
+//              and paints only the lines it shows; appends LINES_PER_STEP lines at a time, the
+//              view at the first lines, then shows the last ones. Its cost follows the lines
+//              appended and shown, not the text held. It also prints held_mib, the working set
+//              it added.
 // A way with the suffix "-wb" gives the edit a word-break procedure that breaks at blanks, as
 // the classic default one does, instead of the system's, which under Wine analyses the whole
 // text anew after every change of it.
@@ -34,6 +40,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "memo_twin.h"
 
@@ -112,6 +121,206 @@ int CALLBACK breakAtBlanks(LPWSTR text, int index, int count, int action) {
   }
 }
 
+// The candidate view of the "pieces" way: the text in blocks that never move, a line list of
+// 12 bytes a line, and a layout of the lines shown only, wrapped after blanks.
+class PiecesView {
+ public:
+  explicit PiecesView(HWND frame, HFONT font) : font_(font) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &PiecesView::proc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = L"GrimlodePiecesView";
+    RegisterClassW(&windowClass);
+    window = CreateWindowExW(WS_EX_CLIENTEDGE, L"GrimlodePiecesView", L"", WS_CHILD | WS_VISIBLE,
+                             235, 100, 430, 240, frame, nullptr, nullptr, this);
+  }
+  // Appends text whose lines end with CR LF.
+  void append(const wchar_t* text, std::size_t length) {
+    std::size_t from = 0;
+    while (from < length) {
+      const wchar_t* end = std::find(text + from, text + length, L'\n');
+      const std::size_t next =
+          end == text + length ? length : static_cast<std::size_t>(end - text) + 1;
+      std::size_t lineLength = next - from;
+      std::size_t shown = lineLength;
+      while (shown > 0 && (text[from + shown - 1] == L'\n' || text[from + shown - 1] == L'\r'))
+        --shown;
+      if (blocks_.empty() || blocks_.back().size() + lineLength > blocks_.back().capacity()) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max<std::size_t>(kBlock, lineLength));
+      }
+      std::wstring& block = blocks_.back();
+      lines_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1),
+                        static_cast<std::uint32_t>(block.size()),
+                        static_cast<std::uint32_t>(shown)});
+      block.append(text + from, lineLength);
+      from = next;
+    }
+  }
+  std::size_t lineCount() const { return lines_.size(); }
+  void showFirstLines() { first_ = 0; }
+  // The view at the last lines: walks back from the end while the lines laid out fill it.
+  void showLastLines() {
+    const int rows = visibleRows();
+    int filled = 0;
+    std::size_t line = lines_.size();
+    while (line > 0 && filled < rows) filled += static_cast<int>(wrap(--line).size());
+    first_ = line;
+  }
+
+  HWND window = nullptr;
+
+ private:
+  struct Line {
+    std::uint32_t block, offset, length;
+  };
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+  std::wstring_view text(std::size_t line) const {
+    const Line& at = lines_[line];
+    return std::wstring_view(blocks_[at.block]).substr(at.offset, at.length);
+  }
+  int visibleRows() const {
+    RECT client{};
+    GetClientRect(window, &client);
+    return std::max(1, static_cast<int>(client.bottom / rowHeight()));
+  }
+  int rowHeight() const {
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font_);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return std::max(1, static_cast<int>(metrics.tmHeight));
+  }
+  // The rows of a line: where each starts and how long it is, broken after blanks.
+  std::vector<std::pair<std::size_t, std::size_t>> wrap(std::size_t line) const {
+    const std::wstring_view shown = text(line);
+    std::vector<std::pair<std::size_t, std::size_t>> rows;
+    RECT client{};
+    GetClientRect(window, &client);
+    const int width = std::max(1, static_cast<int>(client.right) - 2);
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font_);
+    std::size_t from = 0;
+    do {
+      int fit = 0;
+      SIZE size{};
+      const std::wstring_view rest = shown.substr(from);
+      GetTextExtentExPointW(dc, rest.data(), static_cast<int>(rest.size()), width, &fit, nullptr,
+                            &size);
+      std::size_t take = static_cast<std::size_t>(std::max(fit, 1));
+      if (take < rest.size()) {
+        std::size_t blank = rest.substr(0, take).find_last_of(L" \t");
+        if (blank != std::wstring_view::npos && blank > 0) take = blank + 1;
+      } else {
+        take = rest.size();
+      }
+      rows.emplace_back(from, take);
+      from += take;
+    } while (from < shown.size());
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return rows;
+  }
+  void paint() {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    HGDIOBJ old = SelectObject(dc, font_);
+    RECT client{};
+    GetClientRect(window, &client);
+    FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    const int height = rowHeight();
+    int y = 0;
+    for (std::size_t line = first_; line < lines_.size() && y < client.bottom; ++line) {
+      const std::wstring_view shown = text(line);
+      for (const auto& [from, length] : wrap(line)) {
+        TextOutW(dc, 1, y, shown.data() + from, static_cast<int>(length));
+        y += height;
+      }
+    }
+    SelectObject(dc, old);
+    EndPaint(window, &paint);
+  }
+  static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+      auto* self =
+          static_cast<PiecesView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+      self->window = window;
+    }
+    auto* self = reinterpret_cast<PiecesView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self && message == WM_PAINT) {
+      self->paint();
+      return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+
+  HFONT font_;
+  std::vector<std::wstring> blocks_;
+  std::vector<Line> lines_;
+  std::size_t first_ = 0;
+};
+
+// The "pieces" way: appends in steps of linesPerStep lines, each step painted, the view at the
+// first lines; then the last lines shown. Prints as the other ways do.
+int piecesWay(const std::wstring& text, std::size_t linesPerStep) {
+  const auto workingSet = [] {
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    return static_cast<double>(memory.WorkingSetSize) / (1024.0 * 1024.0);
+  };
+  const double before = workingSet();
+  const MemoTwin twin;
+  ShowWindow(twin.memo, SW_HIDE);
+  PiecesView view(twin.frame, twin.font);
+  UpdateWindow(twin.frame);
+  takeMessages();
+  double longest = 0, longestCpu = 0;
+  std::size_t steps = 0;
+  const auto start = Clock::now();
+  const double startCpu = threadCpuMs();
+  const auto step = [&](auto&& action) {
+    const auto stepStart = Clock::now();
+    const double cpu = threadCpuMs();
+    action();
+    longest = std::max(longest, msBetween(stepStart, Clock::now()));
+    longestCpu = std::max(longestCpu, threadCpuMs() - cpu);
+    ++steps;
+    takeMessages();
+  };
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t to = afterLines(text, from, linesPerStep);
+    step([&] {
+      view.append(text.data() + from, to - from);
+      view.showFirstLines();
+      InvalidateRect(view.window, nullptr, TRUE);
+      UpdateWindow(view.window);
+    });
+    from = to;
+  }
+  step([&] {
+    view.showLastLines();
+    InvalidateRect(view.window, nullptr, TRUE);
+    UpdateWindow(view.window);
+  });
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+  std::printf(
+      "way=pieces lines_per_step=%zu total_ms=%.1f cpu_ms=%.1f longest_step_ms=%.1f "
+      "longest_step_cpu_ms=%.1f steps=%zu chars=%zu lines=%zu peak_mib=%.1f held_mib=%.1f\n",
+      linesPerStep, msBetween(start, Clock::now()), threadCpuMs() - startCpu, longest, longestCpu,
+      steps, text.size(), view.lineCount(),
+      static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0), workingSet() - before);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -124,6 +333,7 @@ int wmain(int argc, wchar_t** argv) {
   const bool ownWordBreak = way.size() > 3 && way.substr(way.size() - 3) == L"-wb";
   if (ownWordBreak) way.resize(way.size() - 3);
   const std::size_t linesPerStep = argc > 3 ? std::wcstoul(argv[3], nullptr, 10) : 2000;
+  if (way == L"pieces") return piecesWay(text, linesPerStep);
   const bool rich = way.rfind(L"rich-", 0) == 0;
   // The way itself; the prefix only chooses the control.
   const std::wstring richWay = way;
