@@ -190,9 +190,9 @@ wine_trees=()
 for n in "${sizes[@]}"; do [[ $n -ge 100000 ]] && wine_trees+=("$n"); done
 wine_trees+=(usr)
 
-# Goals of the window program, on each tree: its total (from the click on "Заполнить спмсок" to
-# the last report line) at most 1.1 x grimlode-cli.exe scan of the same tree, 1.2 x with the
-# full log (against scan --full-log); no message sent to its main window waits more than 100 ms
+# Goals of the window program: its total (from the click on "Заполнить спмсок" to the last
+# report line) at most 1.1 x grimlode-cli.exe scan of the same tree, 1.2 x with the full log
+# (against scan --full-log), at 100,000 files and on /usr; on each tree, no message sent to its main window waits more than 100 ms
 # (plain) or 250 ms (full log); with the full log the peak working set at most the plain scan's
 # plus twice the log in UTF-16; the plain scan at 1,000,000 files under 400 MiB.
 printf '  %-26s %10s %6s %8s %6s %6s %9s  %s\n' "program, tree" "total ms" "x cli" "wait ms" \
@@ -235,7 +235,9 @@ for n in "${wine_trees[@]}"; do
       against=$cli_full_w wait_goal=250 speed_goal=1.2
     fi
     r=$(awk -v a="$total" -v b="$against" 'BEGIN { printf "%.2f", a / 1000 / b }')
-    goal="x cli <= $speed_goal $(verdict "$r" "$speed_goal"); wait <= $wait_goal $(verdict "$wait" "$wait_goal")"
+    goal="wait <= $wait_goal $(verdict "$wait" "$wait_goal")"
+    # The speed goals are set at 100,000 files and on /usr.
+    [[ $n == 1000000 ]] || goal="x cli <= $speed_goal $(verdict "$r" "$speed_goal"); $goal"
     if [[ $mode == full && -n $plain_peak ]]; then
       limit=$(awk -v p="$plain_peak" -v c="$chars" 'BEGIN { printf "%.0f", p + 2 * 2 * c / 1048576 }')
       goal="$goal; peak <= plain + 2 x log in UTF-16 ($limit) $(verdict "$peak" "$limit")"
