@@ -52,6 +52,7 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
   MainForm.onStart = [this] { onStart(); };
   MainForm.onCloseQuery = [this] { return onCloseQuery() == 0; };
   MainForm.onEscapeKey = [this] { onEscape(); };
+  MainForm.onShortcutKey = [this](const ui::KeyPress& key) { return onShortcutKey(key); };
   FolderEdit.onChange = [this](const std::string& text) { SavedFolder.setText(text); };
   BrowseButton.onClick = [this] { onBrowseClicked(); };
   MainForm.onDrop = [this](const ui::DroppedItem& item) { onItemDropped(item); };
@@ -114,6 +115,20 @@ void TClassMainForm_8B3AC3C::onFillClicked() {
 
 void TClassMainForm_8B3AC3C::onEscape() {
   if (Scan.active()) Scan.stop(ScanStop::Report);
+}
+
+bool TClassMainForm_8B3AC3C::onShortcutKey(const ui::KeyPress& key) {
+  if (LogFind.handleKey(key)) return true;
+  if (key.key == VK_F5 && !key.control && !key.shift) {
+    // Held down, it would start the scan anew at every repeat.
+    if (!key.repeat) onFillClicked();
+    return true;
+  }
+  if (key.key == 'A' && key.control && !key.shift && LogMemo.hasFocus()) {
+    LogMemo.selectAll();
+    return true;
+  }
+  return false;
 }
 
 void TClassMainForm_8B3AC3C::showProgress(const ScanProgress& progress) {

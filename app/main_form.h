@@ -27,6 +27,7 @@
 #include "ui/memo.h"
 #include "ui/status_bar.h"
 #include "ui/taskbar_progress.h"
+#include "ui/text_finder.h"
 #include "ui/timer.h"
 
 namespace grimlode {
@@ -66,6 +67,8 @@ class TClassMainForm_8B3AC3C {
   std::optional<std::string> FolderSource;
   ui::Label StatisticsLabel;
   ui::Memo LogMemo;
+  // Ctrl+F, F3 and Shift+F3 in the main window search the log, also while a scan adds to it.
+  ui::TextFinder LogFind{MainForm, LogMemo};
   // Full paths of the found files; row i of FileListBox stands for FoundFiles[i].
   std::vector<std::string> FoundFiles;
   // The blocks of the scan raise their notices through Scan (declared below, so that it stops
@@ -120,6 +123,9 @@ class TClassMainForm_8B3AC3C {
   void onListContextMenu(const ui::MenuPlace& place);
   // Every 1000 ms: show the full path of a newly selected row in the status bar.
   void onSelectionTick();
+  // Keys wherever the focus is: find in the log; F5 as "Заполнить спмсок", also during a scan;
+  // Ctrl+A in the log selects all of it. True when the key did one of these.
+  bool onShortcutKey(const ui::KeyPress& key);
 
  private:
   // The rows of the paths a scan found.

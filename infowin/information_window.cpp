@@ -41,6 +41,17 @@ TClassChildFormEx_8B2DC60::TClassChildFormEx_8B2DC60(FileOpener& opener, FileNot
   // The window stays open under the notice, and after it.
   HexEditButton.onClick = [this] { tellIfHexEditorNotStarted(model_.startHexEditor(), InfoForm); };
   InfoForm.onEscapeKey = [this] { InfoForm.close(); };
+  InfoForm.onShortcutKey = [this](const ui::KeyPress& key) {
+    if (DescriptionFind.handleKey(key)) return true;
+    if (key.key != 'A' || !key.control || key.shift) return false;
+    for (ui::Memo* memo : {&HexMemo, &DescriptionMemo}) {
+      if (memo->hasFocus()) {
+        memo->selectAll();
+        return true;
+      }
+    }
+    return false;
+  };
   InfoForm.enableTabNavigation();
 }
 
@@ -51,6 +62,8 @@ void TClassChildFormEx_8B2DC60::doOpen(const std::string& path) {
   CharMemo.scrollToStart();
   DescriptionMemo.scrollToStart();
   InfoForm.showModal();
+  // Its Find dialog goes with the window; the next file starts without it.
+  DescriptionFind.closeDialog();
 }
 
 }  // namespace grimlode

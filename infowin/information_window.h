@@ -14,6 +14,7 @@
 #include "ui/form.h"
 #include "ui/label.h"
 #include "ui/memo.h"
+#include "ui/text_finder.h"
 
 namespace grimlode {
 
@@ -52,6 +53,8 @@ class TClassChildFormEx_8B2DC60 {
   ui::Label InfoLabel;
   ui::Memo DescriptionMemo;
   ui::Button HexEditButton;
+  // Ctrl+F, F3 and Shift+F3 in the window search the description.
+  ui::TextFinder DescriptionFind{InfoForm, DescriptionMemo};
 
  private:
   MemoInput descriptionInput_{DescriptionMemo};

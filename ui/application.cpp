@@ -14,6 +14,7 @@ namespace {
 struct Forms {
   Form* main = nullptr;
   std::vector<Form*> startList;  // creation order
+  std::vector<HWND> modelessDialogs;
 };
 
 Forms& forms() {
@@ -67,8 +68,42 @@ bool handleEscape(const MSG& message) {
   return true;
 }
 
+bool isModelessDialog(HWND window) {
+  return std::find(forms().modelessDialogs.begin(), forms().modelessDialogs.end(), window) !=
+         forms().modelessDialogs.end();
+}
+
+// The form whose keys a window's messages get: its own, or the owner of its modeless dialog.
+Form* keyForm(HWND window) {
+  const HWND root = GetAncestor(window, GA_ROOT);
+  if (Form* form = Form::fromHandle(root)) return form;
+  return isModelessDialog(root) ? Form::fromHandle(GetWindow(root, GW_OWNER)) : nullptr;
+}
+
+bool keyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// A key the form acts on, wherever its focus is, reaches no control.
+bool handleShortcut(const MSG& message) {
+  if (message.message != WM_KEYDOWN || keyDown(VK_MENU)) return false;
+  Form* form = keyForm(message.hwnd);
+  if (form == nullptr || !form->onShortcutKey) return false;
+  return form->shortcutPressed(
+      {message.wParam, keyDown(VK_CONTROL), keyDown(VK_SHIFT), isRepeat(message)});
+}
+
 bool handleKeys(const MSG& message) {
-  return dropRepeatOfActingKey(message) || handleNavigation(message) || handleEscape(message);
+  return dropRepeatOfActingKey(message) || handleNavigation(message) || handleEscape(message) ||
+         handleShortcut(message);
+}
+
+// Tab, Enter and Esc in a modeless dialog move its focus and press its buttons.
+bool handleModelessDialog(MSG& message) {
+  for (HWND dialog : forms().modelessDialogs) {
+    if ((message.hwnd == dialog || IsChild(dialog, message.hwnd)) &&
+        IsDialogMessageW(dialog, &message))
+      return true;
+  }
+  return false;
 }
 
 // The loops of message boxes and other dialogs hand each message to this filter before they
@@ -96,6 +131,12 @@ void unregisterForm(Form& form) {
   std::erase(forms().startList, &form);
   if (forms().main == &form) forms().main = nullptr;
 }
+
+void registerModelessDialog(HWND dialog) {
+  if (!isModelessDialog(dialog)) forms().modelessDialogs.push_back(dialog);
+}
+
+void unregisterModelessDialog(HWND dialog) { std::erase(forms().modelessDialogs, dialog); }
 }  // namespace detail
 
 Form* mainForm() { return forms().main; }
@@ -120,7 +161,7 @@ bool messagesWaiting() {
 void keyPressActed(WPARAM key) { actingKeyHeld = key; }
 
 void processMessage(MSG& message) {
-  if (handleKeys(message)) return;
+  if (handleKeys(message) || handleModelessDialog(message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
 }

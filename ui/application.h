@@ -20,7 +20,8 @@ void destroyAllWindows();
 // Whether input, painting or a timer waits in this thread's queue: long work done in steps lets
 // them go first.
 bool messagesWaiting();
-// Handles one message as every loop of the program does (Tab moves, Esc, then dispatch). The
+// Handles one message as every loop of the program does (Tab moves, Esc, a form's shortcut keys,
+// a modeless dialog's keys, then dispatch). The
 // message loops of dialogs and message boxes apply the same keys while runMessageLoop runs.
 void processMessage(MSG& message);
 // The press of `key` did something (Esc, Enter): its auto-repeat reaches no window of the
@@ -42,6 +43,10 @@ class ComApartment {
 namespace detail {
 void registerForm(Form& form);
 void unregisterForm(Form& form);
+// A modeless dialog of the system (the Find dialog): its messages go through IsDialogMessage,
+// and the keys of its owner form work in it (see Form::onShortcutKey).
+void registerModelessDialog(HWND dialog);
+void unregisterModelessDialog(HWND dialog);
 }  // namespace detail
 
 }  // namespace grimlode::ui

@@ -29,6 +29,7 @@ class Control {
   Rect rect() const;
   void setEnabled(bool enabled);
   bool enabled() const;
+  bool hasFocus() const { return exists() && GetFocus() == handle(); }
 
   // Settings: applied at once when the window exists, else when it is created.
   void setFont(const FontSpec& settings);

@@ -21,8 +21,11 @@ void showMessageBox(std::string_view text, std::string_view caption) {
 }
 
 void showNotice(const Form& owner, std::string_view text, std::string_view caption) {
-  MessageBoxW(owner.handle(), toUtf16(text).c_str(), toUtf16(caption).c_str(),
-              MB_OK | MB_ICONWARNING);
+  showNotice(owner.handle(), text, caption);
+}
+
+void showNotice(HWND owner, std::string_view text, std::string_view caption) {
+  MessageBoxW(owner, toUtf16(text).c_str(), toUtf16(caption).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 std::optional<std::string> FolderBrowser::browse(const Form& owner) const {

@@ -1,6 +1,8 @@
 // The system dialogs the program shows: the message box and the folder browser.
 #pragma once
 
+#include <windows.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,8 @@ void showMessageBox(std::string_view text, std::string_view caption);
 // A warning of the program's own: one OK button, owned by `owner`, which it keeps disabled while
 // it is shown.
 void showNotice(const Form& owner, std::string_view text, std::string_view caption);
+// The same, owned by any window of the program (a dialog of the system).
+void showNotice(HWND owner, std::string_view text, std::string_view caption);
 
 // The system's folder browse dialog, owned by a form, rooted at the desktop.
 class FolderBrowser {

@@ -145,6 +145,14 @@ bool Form::escapePressed() {
   return true;
 }
 
+bool Form::shortcutPressed(const KeyPress& key) {
+  return onShortcutKey && eventDeliveryOn() && onShortcutKey(key);
+}
+
+void Form::onRegisteredMessage(UINT message, std::function<void(LPARAM lParam)> handler) {
+  registeredMessages_[message] = std::move(handler);
+}
+
 void Form::acceptDrops() {
   if (!exists() || dropTarget_ != nullptr) return;
   dropTarget_ =
@@ -379,6 +387,11 @@ LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       applyDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     default:
+      if (auto found = registeredMessages_.find(message); found != registeredMessages_.end()) {
+        // Also while events are off: the dialog that sends it may be ending.
+        found->second(lParam);
+        return 0;
+      }
       break;
   }
   return DefWindowProcW(handle(), message, wParam, lParam);

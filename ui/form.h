@@ -19,6 +19,14 @@ namespace grimlode::ui {
 
 class Timer;
 
+// A key pressed in a form, as its shortcut handler sees it.
+struct KeyPress {
+  WPARAM key = 0;
+  bool control = false;
+  bool shift = false;
+  bool repeat = false;  // the keyboard's auto-repeat, the key held down
+};
+
 class Form {
  public:
   // The first form of the program is the application's main form: its accepted close ends the
@@ -68,6 +76,16 @@ class Form {
   // Handles Esc for the window: false when it has no handler.
   bool escapePressed();
 
+  // Keys the form acts on wherever its focus is, also in a modeless dialog it owns (the Find
+  // dialog): true when it acted, and the key then reaches no control. Alt combinations never
+  // come here.
+  std::function<bool(const KeyPress& key)> onShortcutKey;
+  bool shortcutPressed(const KeyPress& key);
+
+  // A message registered with the system (RegisterWindowMessage), sent to the window by a
+  // system dialog it owns.
+  void onRegisteredMessage(UINT message, std::function<void(LPARAM lParam)> handler);
+
   // Takes files and folders dropped on the window from now on; onDrop gets the first item.
   void acceptDrops();
   std::function<void(const DroppedItem& item)> onDrop;
@@ -113,6 +131,7 @@ class Form {
   BrushHandle backgroundBrush_;
   std::vector<Control*> controls_;  // in the order their windows were created
   std::map<UINT_PTR, Timer*> timers_;
+  std::map<UINT, std::function<void(LPARAM)>> registeredMessages_;
   UINT_PTR nextTimerId_ = 1;
   HWND rememberedFocus_ = nullptr;
   bool tabNavigation_ = false;

@@ -150,6 +150,39 @@ void Memo::restoreView(const View& shown) {
   SendMessageW(handle(), EM_LINESCROLL, 0, shown.firstVisibleLine - nowFirst);
 }
 
+void Memo::selectAll() {
+  if (exists()) SendMessageW(handle(), EM_SETSEL, 0, -1);
+}
+
+TextRange Memo::selection() const {
+  const View shown = view();
+  return {shown.selectionStart, shown.selectionEnd};
+}
+
+void Memo::select(TextRange range) {
+  if (!exists()) return;
+  SendMessageW(handle(), EM_SETSEL, range.start, static_cast<LPARAM>(range.end));
+  SendMessageW(handle(), EM_SCROLLCARET, 0, 0);
+}
+
+void Memo::withText(const std::function<void(const SearchedText& text)>& use) const {
+  if (!exists()) return;
+  // A multi-line edit's buffer: its UTF-16 text ended by a zero, readable while locked and while
+  // the edit takes no message.
+  const auto buffer = reinterpret_cast<HLOCAL>(SendMessageW(handle(), EM_GETHANDLE, 0, 0));
+  const auto length = static_cast<std::size_t>(GetWindowTextLengthW(handle()));
+  const void* units = buffer != nullptr ? LocalLock(buffer) : nullptr;
+  if (units == nullptr) {
+    use(WholeText({}));
+    return;
+  }
+  struct Unlock {
+    HLOCAL buffer;
+    ~Unlock() { LocalUnlock(buffer); }
+  } unlock{buffer};
+  use(WholeText({static_cast<const char16_t*>(units), length}));
+}
+
 Memo::~Memo() {
   if (subclassed_ && exists()) removeWindowSubclass(handle(), &Memo::lockedProc, 0);
 }

@@ -1,13 +1,16 @@
 // A multi-line edit with a sunken edge, no scroll bars and wrapped lines; holds any length.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "core/text_search.h"
 #include "ui/control.h"
+#include "ui/find_target.h"
 
 namespace grimlode::ui {
 
-class Memo : public Control {
+class Memo : public Control, public FindTarget {
  public:
   void create(Form& parent, Rect place);
   // Appends the text and CR LF at the end.
@@ -49,6 +52,13 @@ class Memo : public Control {
   };
   View view() const;
   void restoreView(const View& view);
+
+  void selectAll();
+  // The Find dialog's view of the memo: its selection, a match selected and scrolled into view,
+  // and its text read in place in the edit's own buffer (never copied, whatever its length).
+  TextRange selection() const override;
+  void select(TextRange range) override;
+  void withText(const std::function<void(const SearchedText& text)>& use) const override;
 
   // Off: the memo takes no focus, no selection and no scrolling by the user, yet keeps its own
   // text colour (a disabled edit would paint its text grey).
