@@ -84,44 +84,11 @@ class FindTest : public InformationWindowFixture {
     return {start, static_cast<DWORD>(start + kKey.size())};
   }
 
-  // Waits until the memo's selection moves away from `before`; returns it.
-  static MemoSelection selectionAfter(HWND memo, const MemoSelection& before) {
-    MemoSelection now;
-    pollUntil(kDialogTimeout, [&] { return (now = memoSelection(memo)) != before; });
-    return now;
+  FindDialogControls openFindAndType(HWND window, std::wstring_view what = kKey) const {
+    return openFindDialogAndType(*program, window, what);
   }
-
-  // Ctrl+F in `window`, then the word typed into the dialog, whose edit has the focus.
-  FindDialogControls openFindAndType(HWND window, std::wstring_view what = kKey) {
-    pressKey(window, 'F', {VK_CONTROL});
-    const FindDialogControls dialog = waitForFindDialog(*program);
-    waitForFocus(dialog.what);
-    typeKeys(dialog.dialog, what);
-    waitFor("the typed text in the Find dialog", kDialogTimeout,
-            [&] { return windowTextWide(dialog.what) == what; });
-    return dialog;
-  }
-
-  void waitForFocus(HWND control) const {
-    waitFor("the focus on " + className(control), kDialogTimeout,
-            [&] { return focusedWindow(program->threadId()) == control; });
-  }
-
-  // The line of the memo's selection is in its view.
-  static bool selectionInView(HWND memo) {
-    const MemoSelection selected = memoSelection(memo);
-    const auto line = static_cast<int>(sendMessage(memo, EM_LINEFROMCHAR, selected.start, 0));
-    return memoView(memo).shows(line);
-  }
-
-  // The notice of a search that found nothing: checks it and confirms it.
-  void confirmNotFound(const std::string& what) const {
-    const HWND box = waitForNoticeBox(*program);
-    EXPECT_EQ(windowText(box), kNotFoundCaption);
-    EXPECT_EQ(messageBoxText(box), notFoundText(what));
-    confirmDialog(box);
-    waitFor("the notice to close", kDialogTimeout, [&] { return !IsWindow(box); });
-  }
+  void waitForFocus(HWND control) const { waitForFocusOn(*program, control); }
+  void confirmNotFound(const std::string& what) const { confirmNotFoundNotice(*program, what); }
 
   std::wstring log_;
 };

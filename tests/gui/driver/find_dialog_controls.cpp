@@ -1,8 +1,11 @@
 #include "find_dialog_controls.h"
 
 #include <dlgs.h>
+#include <gtest/gtest.h>
 
 #include "polling.h"
+#include "user_input.h"
+#include "wide_text.h"
 #include "window_reader.h"
 
 namespace grimlode::gui_test {
@@ -74,6 +77,42 @@ MemoSelection occurrence(const std::wstring& text, std::wstring_view what, size_
   const size_t at = text.find(what, from);
   if (at == std::wstring::npos) return {MAXDWORD, MAXDWORD};
   return {static_cast<DWORD>(at), static_cast<DWORD>(at + what.size())};
+}
+
+MemoSelection selectionAfter(HWND memo, const MemoSelection& before) {
+  MemoSelection now;
+  pollUntil(kDialogTimeout, [&] { return (now = memoSelection(memo)) != before; });
+  return now;
+}
+
+bool selectionInView(HWND memo) {
+  const MemoSelection selected = memoSelection(memo);
+  const auto line = static_cast<int>(sendMessage(memo, EM_LINEFROMCHAR, selected.start, 0));
+  return memoView(memo).shows(line);
+}
+
+void waitForFocusOn(const ProgramUnderTest& program, HWND control) {
+  waitFor("the focus on " + className(control), kDialogTimeout,
+          [&] { return focusedWindow(program.threadId()) == control; });
+}
+
+FindDialogControls openFindDialogAndType(const ProgramUnderTest& program, HWND window,
+                                         std::wstring_view what) {
+  pressKey(window, 'F', {VK_CONTROL});
+  const FindDialogControls dialog = waitForFindDialog(program);
+  waitForFocusOn(program, dialog.what);
+  typeKeys(dialog.dialog, what);
+  waitFor("the typed text in the Find dialog", kDialogTimeout,
+          [&] { return windowTextWide(dialog.what) == what; });
+  return dialog;
+}
+
+void confirmNotFoundNotice(const ProgramUnderTest& program, const std::string& what) {
+  const HWND box = waitForNoticeBox(program);
+  EXPECT_EQ(windowText(box), kNotFoundCaption);
+  EXPECT_EQ(messageBoxText(box), notFoundText(what));
+  confirmDialog(box);
+  waitFor("the notice to close", kDialogTimeout, [&] { return !IsWindow(box); });
 }
 
 void typeKeys(HWND window, std::wstring_view text) {

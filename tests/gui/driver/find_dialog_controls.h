@@ -48,7 +48,18 @@ MemoSelection memoSelection(HWND memo);
 // Where `what` is in `text` at or after `from`, as a selection (npos when not there).
 MemoSelection occurrence(const std::wstring& text, std::wstring_view what, size_t from = 0);
 
+// Waits until the memo's selection moves away from `before`, and returns it.
+MemoSelection selectionAfter(HWND memo, const MemoSelection& before);
+// The line of the memo's selection is in its view.
+bool selectionInView(HWND memo);
+
 // Types the text with the keyboard where the focus of `window` is (Unicode key presses).
 void typeKeys(HWND window, std::wstring_view text);
+void waitForFocusOn(const ProgramUnderTest& program, HWND control);
+// Ctrl+F in `window`, then `what` typed into the Find dialog's edit, which has the focus.
+FindDialogControls openFindDialogAndType(const ProgramUnderTest& program, HWND window,
+                                         std::wstring_view what);
+// The notice of a search that found nothing: checks its texts and confirms it.
+void confirmNotFoundNotice(const ProgramUnderTest& program, const std::string& what);
 
 }  // namespace grimlode::gui_test
