@@ -49,6 +49,62 @@ const std::array<char16_t, 0x10000>& foldTable() {
   return table;
 }
 
+// The units a text may hold where a pattern has `unit`, repeated to fill the four places: the
+// unit, and without matchCase every unit that folds as it does (a letter's two cases, or three).
+using Variants = std::array<char16_t, 4>;
+
+Variants variantsOf(char16_t unit, const char16_t* fold) {
+  Variants variants;
+  variants.fill(unit);
+  if (fold == nullptr) return variants;
+  std::size_t count = 0;
+  for (std::size_t other = 0; other < 0x10000 && count < variants.size(); ++other) {
+    if (fold[other] == unit) variants[count++] = static_cast<char16_t>(other);
+  }
+  return variants;
+}
+
+bool isVariant(char16_t unit, const Variants& v) {
+  return (unit == v[0]) | (unit == v[1]) | (unit == v[2]) | (unit == v[3]);
+}
+
+// For short patterns, where skipping gains little: the first unit in [from, to) that is one of
+// the variants, or `to`. Sixteen units are looked at in one step without a branch, which the
+// compiler turns into vector compares.
+constexpr std::size_t kStep = 16;
+
+std::size_t firstVariant(const char16_t* units, std::size_t from, std::size_t to,
+                         const Variants& v) {
+  std::size_t i = from;
+  for (; i + kStep <= to; i += kStep) {
+    bool hit = false;
+    for (std::size_t k = 0; k < kStep; ++k) hit |= isVariant(units[i + k], v);
+    if (hit) break;
+  }
+  for (; i < to; ++i) {
+    if (isVariant(units[i], v)) return i;
+  }
+  return to;
+}
+
+// The last unit in [from, to) that is one of the variants, or `to` when none is.
+std::size_t lastVariant(const char16_t* units, std::size_t from, std::size_t to,
+                        const Variants& v) {
+  std::size_t i = to;
+  for (; i >= from + kStep; i -= kStep) {
+    bool hit = false;
+    for (std::size_t k = 1; k <= kStep; ++k) hit |= isVariant(units[i - k], v);
+    if (hit) break;
+  }
+  for (; i > from; --i) {
+    if (isVariant(units[i - 1], v)) return i - 1;
+  }
+  return to;
+}
+
+// Patterns up to this long are found by their edge unit; longer ones by skipping.
+constexpr std::size_t kShortPattern = 3;
+
 // Reads units anywhere in the text, keeping the piece it last read from.
 class UnitReader {
  public:
@@ -81,6 +137,10 @@ class Search {
     upShift_.fill(m);
     for (std::size_t i = 0; i + 1 < m; ++i) downShift_[pattern_[i] & 0xFF] = m - 1 - i;
     for (std::size_t i = m - 1; i > 0; --i) upShift_[pattern_[i] & 0xFF] = i;
+    if (m <= kShortPattern) {
+      lastVariants_ = variantsOf(pattern_[m - 1], fold_);
+      firstVariants_ = variantsOf(pattern_[0], fold_);
+    }
   }
 
   std::optional<TextRange> down(std::size_t from) {
@@ -126,6 +186,17 @@ class Search {
     const char16_t* units = piece.units.data();
     const std::size_t m = pattern_.size();
     const char16_t last = pattern_[m - 1];
+    if (m <= kShortPattern) {
+      const std::size_t size = piece.units.size();
+      for (std::size_t s = first; s + m <= size; ++s) {
+        const std::size_t end = firstVariant(units, s + m - 1, size, lastVariants_);
+        if (end == size) break;
+        s = end - (m - 1);
+        if (equalAt(units + s, m - 1) && accepted(piece.start + s))
+          return TextRange{piece.start + s, piece.start + s + m};
+      }
+      return std::nullopt;
+    }
     for (std::size_t s = first; s + m <= piece.units.size();) {
       const char16_t unit = seen(units[s + m - 1]);
       if (unit == last && equalAt(units + s, m - 1) && accepted(piece.start + s))
@@ -140,6 +211,16 @@ class Search {
     const char16_t* units = piece.units.data();
     const std::size_t m = pattern_.size();
     const char16_t first = pattern_[0];
+    if (m <= kShortPattern) {
+      for (std::size_t to = limit - m + 1; to > 0;) {
+        const std::size_t s = lastVariant(units, 0, to, firstVariants_);
+        if (s == to) break;
+        if (equalFrom(units + s, 1) && accepted(piece.start + s))
+          return TextRange{piece.start + s, piece.start + s + m};
+        to = s;
+      }
+      return std::nullopt;
+    }
     for (std::size_t s = limit - m;;) {
       const char16_t unit = seen(units[s]);
       if (unit == first && equalFrom(units + s, 1) && accepted(piece.start + s))
@@ -189,6 +270,8 @@ class Search {
   std::u16string pattern_;
   std::array<std::size_t, 256> downShift_{};
   std::array<std::size_t, 256> upShift_{};
+  Variants lastVariants_{};
+  Variants firstVariants_{};
 };
 
 }  // namespace

@@ -85,6 +85,8 @@ const Case kCases[] = {
     {"a lone LF", kDescribed, u"\n", 6, kDown, TextRange{6, 7}},
     {"from between CR and LF, down", u"x\r\nx", u"x", 2, kDown, TextRange{3, 4}},
     {"from between CR and LF, up", u"x\r\nx", u"x", 2, kUp, TextRange{0, 1}},
+    {"a letter's three forms", u"aΣς", u"σ", 0, kDown, TextRange{1, 2}},
+    {"a letter's three forms, up", u"aΣς", u"Σ", 3, kUp, TextRange{2, 3}},
     {"a word after a line end, up", kDescribed, u"модель", 25, kUpWord, TextRange{16, 22}},
 };
 

@@ -120,7 +120,10 @@ TEST_P(FindCasesTest, FindsDownThenUpAndRefusesToGoRoundWithANotice) {
     EXPECT_TRUE(selectionInView(controls.logMemo)) << toUtf8(match.line);
   }
   if (c.name == "Plain") {
-    EXPECT_TRUE(findFindDialog(*program) != nullptr);
+    // The dialog moved over the log's first lines, as a user moves it off the match.
+    const RECT main = outerRect(mainWindow);
+    SetWindowPos(dialog.dialog, nullptr, main.left + widthOf(main) * 2 / 5,
+                 main.top + heightOf(main) / 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     saveShownScreen(mainWindow, artefactFolder() / L"find-dialog.bmp");
   }
   pressKey(dialog.dialog, VK_RETURN);
