@@ -3,7 +3,7 @@
 // sends the window a message that does nothing (WM_NULL) and times the answer. A window thread
 // that is busy answers only when it next takes a message, so the longest answer is the longest
 // time the window did not react to the user.
-//   bench_gui_scan.exe GRIMLODE_EXE FOLDER full|plain [--memo-twin]
+//   bench_gui_scan.exe GRIMLODE_EXE FOLDER full|plain [--memo-twin|--search]
 // With --memo-twin it then times an edit control like the log memo (same styles, size and font,
 // in a window of this program) showing the same final text in one step. A cross-process
 // WM_SETTEXT would not do: under Wine it returns long before the text is laid out.
@@ -12,7 +12,10 @@
 // ends at the look that first saw the log's final length; slow_* count the answers that took
 // that long or longer; peak_mib is the program's peak working set as last seen before its log
 // was copied (Wine gives no figures of a process that has ended), largest_mib the largest
-// working set seen at a look. Exit 3 when the program does not scan (yet).
+// working set seen at a look; with --search also "search_down_ms=... paint_down_ms=...
+// search_up_ms=... paint_up_ms=...". Exit 3 when the program does not scan (yet).
+// With --search it then times searches of the program's Find dialog in the whole log (see
+// timeSearches).
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -97,15 +101,81 @@ double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The program's Find dialog: a #32770 of its process with the dialog's edit (id 0x480).
+struct FindDialog {
+  DWORD processId;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK findFindDialog(HWND window, LPARAM param) {
+  auto& find = *reinterpret_cast<FindDialog*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  if (owner == find.processId && IsWindowVisible(window) && std::wstring(className) == L"#32770" &&
+      GetDlgItem(window, 0x480) != nullptr) {
+    find.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// One "Find Next" of `what`, sent, so that it returns once the program has searched, selected
+// the match and scrolled to it; then the time the log takes to paint what the scroll uncovered
+// (a sent WM_PAINT). Prints both as `name`_ms and paint_`name`_ms; false when nothing was
+// selected.
+bool timeFindNext(HWND dialog, HWND logMemo, const wchar_t* what, const char* name) {
+  SendMessageW(GetDlgItem(dialog, 0x480), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(what));
+  DWORD before = 0;
+  SendMessageW(logMemo, EM_GETSEL, reinterpret_cast<WPARAM>(&before), 0);
+  DWORD_PTR ignored = 0;
+  const auto clicked = Clock::now();
+  SendMessageTimeoutW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0, SMTO_NORMAL, 600000, &ignored);
+  const double searchMs = millisecondsSince(clicked);
+  const auto painted = Clock::now();
+  SendMessageTimeoutW(logMemo, WM_PAINT, 0, 0, SMTO_NORMAL, 600000, &ignored);
+  const double paintMs = millisecondsSince(painted);
+  DWORD start = 0, end = 0;
+  SendMessageW(logMemo, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  std::printf(" search_%s_ms=%.1f paint_%s_ms=%.1f", name, searchMs, name, paintMs);
+  return end - start == std::wcslen(what) && start != before;
+}
+
+// The worst cases of a search in the whole log: down from the start to the last report line,
+// and up from the end to the total line; the text is looked at in full either way. F3 with no
+// search yet opens the dialog.
+bool timeSearches(DWORD processId, HWND logMemo, std::size_t logLength) {
+  SendMessageW(logMemo, EM_SETSEL, 0, 0);
+  PostMessageW(logMemo, WM_KEYDOWN, VK_F3, 0x003D0001);
+  FindDialog find{processId};
+  for (int i = 0; i < 200 && !find.found; ++i) {
+    Sleep(50);
+    EnumWindows(findFindDialog, reinterpret_cast<LPARAM>(&find));
+  }
+  if (!find.found) {
+    std::fprintf(stderr, "the program opens no Find dialog\n");
+    return false;
+  }
+  bool found = timeFindNext(find.found, logMemo, L"Неопределено", "down");
+  SendMessageW(logMemo, EM_SETSEL, logLength, static_cast<LPARAM>(logLength));
+  SendMessageW(GetDlgItem(find.found, 0x420 /* up */), BM_CLICK, 0, 0);
+  found = timeFindNext(find.found, logMemo, L"Всего", "up") && found;
+  return found;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: bench_gui_scan GRIMLODE_EXE FOLDER full|plain [--memo-twin]\n");
+    std::fprintf(stderr,
+                 "usage: bench_gui_scan GRIMLODE_EXE FOLDER full|plain [--memo-twin|--search]\n");
     return 2;
   }
   const bool fullLog = std::wstring(argv[3]) == L"full";
   const bool memoTwin = argc == 5 && std::wstring(argv[4]) == L"--memo-twin";
+  const bool search = argc == 5 && std::wstring(argv[4]) == L"--search";
   std::wstring commandLine = L"\"" + std::wstring(argv[1]) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -198,6 +268,10 @@ int wmain(int argc, wchar_t** argv) {
           scanMs, longestAnswer, answers, slow100, slow250, static_cast<long long>(longestAt),
           lines, log.size(), mib(peakBytes), mib(largestBytes));
       if (memoTwin) std::printf(" memo_ms=%.1f", memoShowingMs(log));
+      if (search && !timeSearches(process.dwProcessId, controls.logMemo, log.size())) {
+        std::fprintf(stderr, "a search selected nothing\n");
+        status = 1;
+      }
       std::printf("\n");
     }
   }

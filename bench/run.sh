@@ -8,7 +8,9 @@
 # only). Then, unless --no-wine, under Wine on the 100,000-file tree (and 1,000,000 with
 # --million) and /usr: the Win32 baseline, grimlode-cli.exe scan (and --full-log), and
 # grimlode.exe plain and with the full log: its total against the command line's, the longest
-# wait of a message sent to its main window, and its peak memory.
+# wait of a message sent to its main window, and its peak memory. The Find dialog's search: its
+# core over a text as long as the full log of 1,000,000 files (natively and under Wine), and
+# grimlode.exe searching the full log of the largest tree through its Find dialog.
 #
 #   bench/run.sh [--million] [--runs N] [--cold] [--no-wine | --wine-only]
 # Environment: GRIMLODE_BUILD_ROOT (default <repo>/build), GRIMLODE_BENCH_DATA (trees; default
@@ -41,7 +43,8 @@ done
 native="$build_root/release"
 echo "== building (Release, no sanitizers) in $native"
 cmake --preset release -B "$native" >/dev/null
-cmake --build "$native" --target bench_make_tree bench_baseline bench_baseline_parallel grimlode-cli >/dev/null
+cmake --build "$native" --target bench_make_tree bench_baseline bench_baseline_parallel grimlode-cli \
+  bench_search_core >/dev/null
 cli="$native/cli/grimlode-cli"
 baseline="$native/bench/bench_baseline"
 parallel="$native/bench/bench_baseline_parallel"
@@ -118,6 +121,23 @@ for n in "${sizes[@]}"; do
   done
 done
 
+# ---- the Find dialog's search ------------------------------------------------------------------
+# One search that reads the whole text, in a text as long as the full log of 1,000,000 files: a
+# word of the last line down from the start, with and without case and whole words only, a word
+# of the first line up from the end, and a letter that is nowhere. Goal: each within 250 ms.
+search_core_figures() {  # search_core_figures <command...>
+  local out name ms
+  out=$("$@" 1000000 "$runs")
+  printf '  %s units\n' "$(sed -n 's/^units=\([0-9]*\).*/\1/p' <<<"$out")"
+  for name in last_line_down last_line_down_case last_line_down_word first_line_up one_letter_down; do
+    ms=$(sed -n "s/.* ${name}_ms=\([0-9.]*\).*/\1/p" <<<"$out")
+    printf '  %-22s %8s ms  <= 250 %s\n' "$name" "$ms" "$(verdict "$ms" 250)"
+  done
+}
+echo
+echo "== the Find dialog's search, natively: a text as long as the full log of 1,000,000 files"
+search_core_figures "$native/bench/bench_search_core"
+
 # ---- cold cache -----------------------------------------------------------------------------
 # The first scan of a big folder meets a cold page cache: what counts then is how many listings
 # and reads are in flight at once. Every run starts with the cache dropped, so this needs root.
@@ -164,7 +184,7 @@ echo "== Wine: the Win32 baseline, grimlode-cli.exe and grimlode.exe on the same
 echo "   load average now: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 windows="$build_root/windows-release"
 cmake --preset windows-release -B "$windows" >/dev/null
-cmake --build "$windows" --target bench_baseline_win32 bench_gui_scan grimlode-cli >/dev/null
+cmake --build "$windows" --target bench_baseline_win32 bench_gui_scan bench_search_core grimlode-cli >/dev/null
 cmake --build "$windows" --target grimlode >/dev/null 2>&1 || true
 # shellcheck source=../scripts/wine-env.sh
 source "$repo_root/scripts/wine-env.sh"
@@ -246,4 +266,29 @@ for n in "${wine_trees[@]}"; do
     printf '  %-26s %10s %6s %8s %6s %6s %9s  %s\n' "grimlode.exe $mode, $n" "$total" "$r" "$wait" \
       "$slow100" "$slow250" "$peak" "$goal"
   done
+done
+echo
+echo "== the Find dialog's search under Wine: its core, a text as long as the full log of 1,000,000 files"
+search_core_figures wine "$windows/bench/bench_search_core.exe"
+
+# grimlode.exe after a full-log scan of the largest tree: one "Find Next" (search, selection and
+# scroll) down from the start to the last report line and up from the end to the total line, and
+# the paint of the log that follows it (the edit control's own). Goal at 1,000,000 files: the
+# search within 250 ms.
+largest=${sizes[-1]}
+echo
+echo "== grimlode.exe's Find dialog in the full log of $largest files (one run)"
+out=$(wine "$windows/bench/bench_gui_scan.exe" "$(winepath -w "$gui")" "Z:${data//\//\\}\\t$largest" full \
+  --search 2>&1) || true
+if [[ $out != *search_down_ms=* ]]; then
+  echo "  no figures: $out"
+  exit 0
+fi
+printf '  lines %s\n' "$(sed -n 's/.* lines=\([0-9]*\).*/\1/p' <<<"$out")"
+for way in down up; do
+  ms=$(sed -n "s/.* search_${way}_ms=\([0-9.]*\).*/\1/p" <<<"$out")
+  paint=$(sed -n "s/.* paint_${way}_ms=\([0-9.]*\).*/\1/p" <<<"$out")
+  goal=""
+  [[ $largest -ge 1000000 ]] && goal="<= 250 $(verdict "$ms" 250)"
+  printf '  search %-4s %9s ms  %s; the paint after it %s ms\n' "$way" "$ms" "$goal" "$paint"
 done

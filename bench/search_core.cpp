@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -42,15 +43,7 @@ double medianMs(std::vector<double> times) {
   return times[times.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: bench_search_core FILES [RUNS]\n");
-    return 2;
-  }
-  const long files = std::strtol(argv[1], nullptr, 10);
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+int run(long files, int runs) {
   const std::u16string log = fullLog(files);
   const grimlode::WholeText text(log);
   struct Case {
@@ -83,3 +76,25 @@ int main(int argc, char** argv) {
   std::printf("\n");
   return 0;
 }
+
+}  // namespace
+
+// The Windows build's programs start at wmain.
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: bench_search_core FILES [RUNS]\n");
+    return 2;
+  }
+  return run(std::wcstol(argv[1], nullptr, 10),
+             argc > 2 ? static_cast<int>(std::wcstol(argv[2], nullptr, 10)) : 5);
+}
+#else
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: bench_search_core FILES [RUNS]\n");
+    return 2;
+  }
+  return run(std::strtol(argv[1], nullptr, 10), argc > 2 ? std::atoi(argv[2]) : 5);
+}
+#endif

@@ -120,11 +120,18 @@ TEST_P(FindCasesTest, FindsDownThenUpAndRefusesToGoRoundWithANotice) {
     EXPECT_TRUE(selectionInView(controls.logMemo)) << toUtf8(match.line);
   }
   if (c.name == "Plain") {
-    // The dialog moved over the log's first lines, as a user moves it off the match.
-    const RECT main = outerRect(mainWindow);
-    SetWindowPos(dialog.dialog, nullptr, main.left + widthOf(main) * 2 / 5,
-                 main.top + heightOf(main) / 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    saveShownScreen(mainWindow, artefactFolder() / L"find-dialog.bmp");
+    // The dialog moved over the log's first lines, as a user moves it off the match, and in
+    // front, where the user works in it.
+    RECT region = outerRect(mainWindow);
+    SetWindowPos(dialog.dialog, nullptr, region.left + widthOf(region) * 2 / 5,
+                 region.top + heightOf(region) / 4, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RedrawWindow(mainWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    SetForegroundWindow(dialog.dialog);
+    sendMessage(dialog.dialog, WM_NULL, 0, 0);
+    Sleep(300);
+    InflateRect(&region, 12, 12);
+    saveScreenshot(artefactFolder() / L"find-dialog.bmp", region);
   }
   pressKey(dialog.dialog, VK_RETURN);
   confirmNotFound(toUtf8(kKey));
