@@ -65,7 +65,9 @@ Variants variantsOf(char16_t unit, const char16_t* fold) {
 }
 
 bool isVariant(char16_t unit, const Variants& v) {
-  return (unit == v[0]) | (unit == v[1]) | (unit == v[2]) | (unit == v[3]);
+  // Without a branch: the step loops below stay vector compares.
+  const int hits = int{unit == v[0]} | int{unit == v[1]} | int{unit == v[2]} | int{unit == v[3]};
+  return hits != 0;
 }
 
 // For short patterns, where skipping gains little: the first unit in [from, to) that is one of
@@ -77,9 +79,9 @@ std::size_t firstVariant(const char16_t* units, std::size_t from, std::size_t to
                          const Variants& v) {
   std::size_t i = from;
   for (; i + kStep <= to; i += kStep) {
-    bool hit = false;
-    for (std::size_t k = 0; k < kStep; ++k) hit |= isVariant(units[i + k], v);
-    if (hit) break;
+    int hit = 0;
+    for (std::size_t k = 0; k < kStep; ++k) hit |= int{isVariant(units[i + k], v)};
+    if (hit != 0) break;
   }
   for (; i < to; ++i) {
     if (isVariant(units[i], v)) return i;
@@ -92,9 +94,9 @@ std::size_t lastVariant(const char16_t* units, std::size_t from, std::size_t to,
                         const Variants& v) {
   std::size_t i = to;
   for (; i >= from + kStep; i -= kStep) {
-    bool hit = false;
-    for (std::size_t k = 1; k <= kStep; ++k) hit |= isVariant(units[i - k], v);
-    if (hit) break;
+    int hit = 0;
+    for (std::size_t k = 1; k <= kStep; ++k) hit |= int{isVariant(units[i - k], v)};
+    if (hit != 0) break;
   }
   for (; i > from; --i) {
     if (isVariant(units[i - 1], v)) return i - 1;
