@@ -98,7 +98,9 @@ bool handleKeys(const MSG& message) {
 
 // Tab, Enter and Esc in a modeless dialog move its focus and press its buttons.
 bool handleModelessDialog(MSG& message) {
-  for (HWND dialog : forms().modelessDialogs) {
+  // A copy: a dialog that ends while it handles the message leaves the list.
+  const std::vector<HWND> dialogs = forms().modelessDialogs;
+  for (HWND dialog : dialogs) {
     if ((message.hwnd == dialog || IsChild(dialog, message.hwnd)) &&
         IsDialogMessageW(dialog, &message))
       return true;
