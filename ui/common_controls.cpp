@@ -1,30 +1,13 @@
 #include "ui/common_controls.h"
 
-#include <string>
+#include "ui/system_library.h"
 
 namespace grimlode::ui {
 namespace {
 
-template <typename Function>
-Function functionOf(HMODULE library, const char* name) {
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
-HMODULE loadFromSystemFolder() {
-  // Only the system folder is searched (after the system's own redirections).
-  if (HMODULE library = LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
-    return library;
-  // Windows 7 without update KB2533623 does not know the flag: name the file in full.
-  wchar_t folder[MAX_PATH] = {};
-  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return nullptr;
-  return LoadLibraryW((std::wstring(folder, length) + L"\\comctl32.dll").c_str());
-}
-
 struct CommonControls {
   // Kept loaded for the life of the program, as an import would be.
-  HMODULE library = loadFromSystemFolder();
+  HMODULE library = loadSystemLibrary(L"comctl32.dll");
   decltype(&InitCommonControlsEx) init =
       functionOf<decltype(&InitCommonControlsEx)>(library, "InitCommonControlsEx");
   decltype(&SetWindowSubclass) setSubclass =

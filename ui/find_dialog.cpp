@@ -9,8 +9,21 @@
 #include "ui/application.h"
 #include "ui/events.h"
 #include "ui/form.h"
+#include "ui/system_library.h"
 
 namespace grimlode::ui {
+
+namespace {
+
+// The common dialogs' library, loaded from the system folder when the dialog first opens: Wine
+// would look for the common controls that it imports in the program's folder first.
+HWND findText(FINDREPLACEW& request) {
+  static const auto function =
+      functionOf<decltype(&FindTextW)>(loadSystemLibrary(L"comdlg32.dll"), "FindTextW");
+  return function != nullptr ? function(&request) : nullptr;
+}
+
+}  // namespace
 
 FindDialog::~FindDialog() { close(); }
 
@@ -38,7 +51,7 @@ void FindDialog::open(Form& owner) {
   request_.Flags = kept;
   request_.lpstrFindWhat = what_.data();
   request_.wFindWhatLen = static_cast<WORD>(what_.size());
-  dialog_ = FindTextW(&request_);
+  dialog_ = findText(request_);
   if (dialog_ != nullptr) detail::registerModelessDialog(dialog_);
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "driver/find_dialog_controls.h"
 #include "driver/information_window_fixture.h"
 #include "driver/scoped_variable.h"
 #include "driver/test_paths.h"
@@ -102,6 +103,10 @@ TEST_F(ProtectedProgramTest, PlantBesideTheProgramIsNotLoadedAndTheProgramWorks)
   // The folder browser: the shell and its tree view load DLLs of their own.
   postClick(controls.browseButton);
   cancelDialog(program->waitForDialog());
+  program->waitForNoDialog();
+  // The Find dialog: the common dialogs' library, which imports the common controls.
+  pressKey(mainWindow, 'F', {VK_CONTROL});
+  pressKey(waitForFindDialog(*program).dialog, VK_ESCAPE);
   program->waitForNoDialog();
   closeInformationWindow(openRow("a"));
   EXPECT_EQ(closeProgram(), 0u);
