@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/memory_files.h"
 #include "tests/support/ogf_builder.h"
 
@@ -132,6 +134,43 @@ TEST_F(InfoFixture, MissingFileGivesTwoNoticesAndZeroDump) {
   EXPECT_EQ(hex.lines.size(), 33u);
   EXPECT_EQ(description.lines,
             std::vector<std::string>{"Файл \r\n[ gone ]  \r\nсодержит нет данных о типе\r\n"});
+}
+
+// A notice box leaves the main window enabled: an open asked from under the box of another
+// open's read (a double click on another row) does nothing, and the window shows the file of
+// the first open only, its 513 bytes and one description.
+TEST(InfoWindowOpen, AnOpenUnderAnotherOpensNoticeDoesNothing) {
+  struct ReenteringNotices : FileNotices {
+    void fileNameNotFound(const std::string& path) override {
+      paths.push_back(path);
+      if (again) opened.push_back(again());
+    }
+    std::function<bool()> again;
+    std::vector<std::string> paths;
+    std::vector<bool> opened;
+  };
+  MemoryFiles files;
+  files.add("other", std::string(600, 'z'));
+  ReenteringNotices notices;
+  RecordingLauncher launcher;
+  RecordingMemo description, hex, chars;
+  InfoWindowModel model{files, notices, launcher, description, hex, chars};
+  notices.again = [&] { return model.open("other"); };
+
+  EXPECT_TRUE(model.open("gone"));
+  EXPECT_EQ(notices.paths, (std::vector<std::string>{"gone", "gone"}));
+  EXPECT_EQ(notices.opened, (std::vector<bool>{false, false}));
+  EXPECT_EQ(model.bytes().items(), std::vector<std::int32_t>(513, 0));
+  ASSERT_EQ(hex.lines.size(), 33u);
+  EXPECT_EQ(hex.lines[0], "00|00|00|00|00|00|00|00|00|00|00|00|00|00|00|00");
+  EXPECT_EQ(chars.lines.size(), 35u);
+  EXPECT_EQ(description.lines,
+            std::vector<std::string>{"Файл \r\n[ gone ]  \r\nсодержит нет данных о типе\r\n"});
+  EXPECT_EQ(model.hexEditorCommandLine(), "hexed.exe \"gone\"");
+  // Once it has ended, the next open works as ever.
+  notices.again = nullptr;
+  EXPECT_TRUE(model.open("other"));
+  EXPECT_EQ(hex.lines[0], "7A|7A|7A|7A|7A|7A|7A|7A|7A|7A|7A|7A|7A|7A|7A|7A");
 }
 
 TEST(QuoteArgument, KeepsOneArgumentWhateverItHolds) {

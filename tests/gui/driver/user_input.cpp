@@ -65,6 +65,16 @@ void pressKey(HWND window, WORD key, std::initializer_list<WORD> modifiers) {
   }
 }
 
+void doubleClickOnScreen(POINT screenPoint) {
+  if (!SetCursorPos(screenPoint.x, screenPoint.y)) throw DriverError("cannot move the pointer");
+  INPUT inputs[4]{};
+  for (int i = 0; i < 4; ++i) {
+    inputs[i].type = INPUT_MOUSE;
+    inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  }
+  if (SendInput(4, inputs, sizeof(INPUT)) != 4) throw DriverError("cannot send the double click");
+}
+
 void selectRow(HWND listBox, int row) {
   if (sendMessage(listBox, LB_SETCURSEL, static_cast<WPARAM>(row), 0) == LB_ERR && row >= 0) {
     throw DriverError("list box has no row " + std::to_string(row));
