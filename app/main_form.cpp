@@ -68,8 +68,12 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
   // What the scan shows besides its log, in the order it comes.
   Scan.onFound = [this](std::vector<std::string>& paths) { addFoundFiles(paths); };
   Scan.onProgress = [this](const ScanProgress& progress) { showProgress(progress); };
-  // The window stays enabled under the box.
-  Scan.onNotice = [this](const std::string& path) { FileMessages.fileNameNotFound(path); };
+  // The window stays enabled under the box. Esc stops the scan wherever the focus is while the
+  // box is open: in the box too.
+  Scan.onNotice = [this](const std::string& path) {
+    const ui::EscapeFromBoxes escapeStopsTheScan(MainForm);
+    FileMessages.fileNameNotFound(path);
+  };
   Scan.onEnded = [this] { scanEnded(); };
 
   MainForm.enableTabNavigation();
