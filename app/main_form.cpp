@@ -51,6 +51,11 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
 
   MainForm.onStart = [this] { onStart(); };
   MainForm.onCloseQuery = [this] { return onCloseQuery() == 0; };
+  // Logoff and shutdown end the program without a close: the folder is kept as the close keeps
+  // it, already when the end is asked about (a forced end can come before the end is told), and
+  // at the end the scan stops as at a close, without waiting for it.
+  MainForm.onSessionEndQuery = [this] { SavedFolder.save(); };
+  MainForm.onSessionEnd = [this] { onCloseQuery(); };
   MainForm.onEscapeKey = [this] { onEscape(); };
   FolderEdit.onChange = [this](const std::string& text) { SavedFolder.setText(text); };
   BrowseButton.onClick = [this] { onBrowseClicked(); };

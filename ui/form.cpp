@@ -370,6 +370,13 @@ LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       closeRequested();
       return 0;
+    case WM_QUERYENDSESSION:
+      deliver(onSessionEndQuery);
+      return TRUE;
+    case WM_ENDSESSION:
+      // FALSE: the end was called off (another program refused it), and the program goes on.
+      if (wParam != FALSE) deliver(onSessionEnd);
+      return 0;
     case WM_DESTROY:
       // The system keeps a registered drop target until it is revoked, while the window exists.
       stopAcceptingDrops();

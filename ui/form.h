@@ -78,6 +78,10 @@ class Form {
   std::function<bool()> onCloseQuery;
   // Fired after an accepted close.
   std::function<void()> onClose;
+  // Windows asks whether the session may end (logoff, shutdown); the answer is always yes.
+  std::function<void()> onSessionEndQuery;
+  // The session ends: the process may be ended at any moment once this returns, without a close.
+  std::function<void()> onSessionEnd;
 
   static Form* fromHandle(HWND window);
 
