@@ -248,6 +248,29 @@ TEST_F(RowMenuTest, KeysOpenTheMenuBelowTheCurrentRow) {
   EXPECT_EQ(closeProgram(), 0u);
 }
 
+// The keyboard's request for the menu is told by -1 in both coordinates of the point: in a
+// 64-bit lParam that is also 0xFFFFFFFF, whose high half is zero. Either opens the menu below the
+// current row, as Shift+F10 does.
+TEST_F(RowMenuTest, TheKeyboardsRequestIsToldByBothCoordinates) {
+  startAndScan();
+  clickRow(controls.fileListBox, 1);
+  RECT row{};
+  sendMessage(controls.fileListBox, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+  POINT below{row.left, row.bottom};
+  ClientToScreen(controls.fileListBox, &below);
+  for (const LPARAM point : {LPARAM{-1}, static_cast<LPARAM>(MAKELPARAM(0xFFFF, 0xFFFF))}) {
+    PostMessageW(controls.fileListBox, WM_CONTEXTMENU,
+                 reinterpret_cast<WPARAM>(controls.fileListBox), point);
+    const HWND menu = program->waitForMenu();
+    const RECT place = outerRect(menu);
+    EXPECT_EQ(place.left, below.x) << "lParam " << std::hex << point;
+    EXPECT_EQ(place.top, below.y) << "lParam " << std::hex << point;
+    dismissMenu(menu);
+    program->waitForNoMenu();
+  }
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
 // Closed from outside (the taskbar) while the menu is open: the program ends as usual.
 TEST_F(RowMenuTest, ClosingTheWindowWhileTheMenuIsOpenEndsTheProgram) {
   startAndScan();
