@@ -75,19 +75,17 @@ TEST_F(InfoFixture, HexEditorThatDoesNotStartIsReported) {
   EXPECT_EQ(launcher.started.size(), 1u) << "one attempt, no retries";
 }
 
-// The notice names the editor and where it is looked for, in the system's order.
+// The notice names the editor and where it is looked for, in order; the current folder is not.
 TEST(HexEditorNotice, NamesTheEditorAndWhereItIsLookedFor) {
   LaunchOutcome missing;
   missing.notFound = true;
   missing.systemError = 2;
   missing.programFolder = "C:\\Программы\\Grimlode";
-  missing.currentFolder = "D:\\Модели";
   EXPECT_EQ(hexEditorNotStartedText(missing),
             "Не найден редактор hexed.exe.\r\n"
             "\r\n"
             "Редактор ищется по порядку:\r\n"
             "- в каталоге программы: C:\\Программы\\Grimlode\r\n"
-            "- в текущем каталоге: D:\\Модели\r\n"
             "- в системных каталогах Windows\r\n"
             "- в каталогах из переменной PATH\r\n"
             "\r\n"
@@ -100,7 +98,9 @@ TEST(HexEditorNotice, NamesTheEditorAndWhereItIsLookedFor) {
   const std::string text = hexEditorNotStartedText(failed);
   EXPECT_TRUE(text.starts_with("Не удалось запустить редактор hexed.exe (код ошибки 193).\r\n"))
       << text;
-  EXPECT_NE(text.find("- в текущем каталоге: D:\\Модели\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("- в каталоге программы: C:\\Программы\\Grimlode\r\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("текущем"), std::string::npos) << text;
   EXPECT_EQ(text.find("Положите"), std::string::npos) << text;
 }
 
