@@ -5,12 +5,16 @@
 #include <shlobj.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/win32/utf16.h"
 #include "ui/form.h"
 
 namespace grimlode::ui {
 namespace {
+// The longest path Windows file calls take, its terminating zero included.
+constexpr std::size_t kLongestPath = 32768;
+
 struct ItemListDeleter {
   void operator()(ITEMIDLIST* list) const { CoTaskMemFree(list); }
 };
@@ -35,8 +39,13 @@ std::optional<std::string> FolderBrowser::browse(const Form& owner) const {
   info.ulFlags = flags_;
   const std::unique_ptr<ITEMIDLIST, ItemListDeleter> chosen(SHBrowseForFolderW(&info));
   if (!chosen) return std::nullopt;
-  wchar_t path[MAX_PATH + 1] = {};
-  if (!SHGetPathFromIDListW(chosen.get(), path)) return std::nullopt;
+  // Not cut at MAX_PATH: a folder deep in an unpacked archive has a longer path, which
+  // SHGetPathFromIDListW would refuse (and the choice would read as a cancel).
+  std::wstring path(kLongestPath, L'\0');
+  if (!SHGetPathFromIDListEx(chosen.get(), path.data(), static_cast<DWORD>(path.size()),
+                             GPFIDL_DEFAULT))
+    return std::nullopt;
+  path.resize(path.find(L'\0'));
   return toUtf8(path);
 }
 
