@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/win32/system_path.h"
 #include "platform/win32/utf16.h"
 #include "ui/form.h"
 
@@ -46,6 +47,13 @@ std::optional<std::string> FolderBrowser::browse(const Form& owner) const {
                              GPFIDL_DEFAULT))
     return std::nullopt;
   path.resize(path.find(L'\0'));
+  // Wine's shell cuts the path at MAX_PATH and says it succeeded: a cut path names no folder, or
+  // another one, and is not taken.
+  if (path.size() >= MAX_PATH - 1) {
+    const DWORD attributes = GetFileAttributesW(systemPath(toUtf8(path)).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      return std::nullopt;
+  }
   return toUtf8(path);
 }
 
