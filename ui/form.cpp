@@ -386,9 +386,18 @@ LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       applyDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     default:
+      if (auto found = registeredMessages_.find(message); found != registeredMessages_.end()) {
+        deliver(found->second);
+        return 0;
+      }
       break;
   }
   return DefWindowProcW(handle(), message, wParam, lParam);
+}
+
+void Form::onRegisteredMessage(const wchar_t* name, std::function<void()> handler) {
+  if (const UINT message = RegisterWindowMessageW(name); message != 0)
+    registeredMessages_[message] = std::move(handler);
 }
 
 }  // namespace grimlode::ui

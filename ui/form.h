@@ -83,6 +83,10 @@ class Form {
   // The session ends: the process may be ended at any moment once this returns, without a close.
   std::function<void()> onSessionEnd;
 
+  // A message registered with the system by name (RegisterWindowMessageW), which another
+  // program sends: `handler` runs when it arrives, and it is answered with 0.
+  void onRegisteredMessage(const wchar_t* name, std::function<void()> handler);
+
   static Form* fromHandle(HWND window);
 
  private:
@@ -117,6 +121,7 @@ class Form {
   BrushHandle backgroundBrush_;
   std::vector<Control*> controls_;  // in the order their windows were created
   std::map<UINT_PTR, Timer*> timers_;
+  std::map<UINT, std::function<void()>> registeredMessages_;
   UINT_PTR nextTimerId_ = 1;
   HWND rememberedFocus_ = nullptr;
   bool tabNavigation_ = false;
