@@ -373,6 +373,35 @@ TEST_F(RowMenuTest, TheKeyboardsRequestIsToldByBothCoordinates) {
   EXPECT_EQ(closeProgram(), 0u);
 }
 
+// A right double click, as a user makes it, on a row just above the screen's bottom edge: the
+// system moves the menu up to fit, and the second click lands on another item than the first
+// ("Hex Edit" at the bottom); it still opens the file, as a right double click does anywhere.
+TEST_F(RowMenuTest, RightDoubleClickNearTheScreensEdgeOpensTheFile) {
+  startAndScan();
+  const RECT work = [] {
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+  }();
+  const RECT window = outerRect(mainWindow);
+  const int lift = rowScreenPoint(controls.fileListBox, 1).y - (work.bottom - 12);
+  SetWindowPos(mainWindow, nullptr, window.left, window.top - lift, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER);
+  const POINT row = rowScreenPoint(controls.fileListBox, 1);
+  ASSERT_EQ(row.y, work.bottom - 12);
+  ASSERT_EQ(WindowFromPoint(row), controls.fileListBox);
+  doubleClickOnScreen(row, true);
+  const HWND info = waitForInformationWindow(*program);
+  EXPECT_NE(
+      windowText(findInformationWindowControls(info).descriptionMemo).find(pathOf(kSecondFile)),
+      std::string::npos);
+  EXPECT_EQ(program->findDialog(), nullptr) << "a notice of \"Hex Edit\"";
+  EXPECT_EQ(program->findMenu(), nullptr);
+  closeInformationWindow(info);
+  EXPECT_EQ(program->findDialog(), nullptr) << "a notice of \"Hex Edit\"";
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
 // Closed from outside (the taskbar) while the menu is open: the program ends as usual.
 TEST_F(RowMenuTest, ClosingTheWindowWhileTheMenuIsOpenEndsTheProgram) {
   startAndScan();

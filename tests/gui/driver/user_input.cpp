@@ -65,12 +65,14 @@ void pressKey(HWND window, WORD key, std::initializer_list<WORD> modifiers) {
   }
 }
 
-void doubleClickOnScreen(POINT screenPoint) {
+void doubleClickOnScreen(POINT screenPoint, bool rightButton) {
   if (!SetCursorPos(screenPoint.x, screenPoint.y)) throw DriverError("cannot move the pointer");
+  const DWORD down = rightButton ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  const DWORD up = rightButton ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
   INPUT inputs[4]{};
   for (int i = 0; i < 4; ++i) {
     inputs[i].type = INPUT_MOUSE;
-    inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    inputs[i].mi.dwFlags = i % 2 == 0 ? down : up;
   }
   if (SendInput(4, inputs, sizeof(INPUT)) != 4) throw DriverError("cannot send the double click");
 }
