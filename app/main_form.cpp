@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "app/command_line_folder.h"
 #include "app/row_menu.h"
 #include "core/dropped_item.h"
 #include "core/folder_scan.h"
@@ -87,8 +88,17 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
 void TClassMainForm_8B3AC3C::onStart() {
   SavedFolder.load();
   refreshFolderEdit();
-  // After "SAV.TXT" has been read, which would replace it, and before the user can act.
-  if (FolderFromCommandLine) chooseFolder(*FolderFromCommandLine);
+  if (FolderParameter.empty()) return;
+  // After "SAV.TXT" has been read, which would replace it. The window shows the remembered
+  // folder meanwhile; a folder the user has chosen or typed by then is not replaced.
+  const std::string shownMeanwhile = FolderEdit.text();
+  FolderCheck.start([this, parameter = FolderParameter, shownMeanwhile] {
+    std::optional<std::string> folder = folderNamedBy(parameter);
+    if (!folder) return;
+    WindowTasks.post([this, folder = std::move(*folder), shownMeanwhile] {
+      if (FolderEdit.text() == shownMeanwhile) chooseFolder(folder);
+    });
+  });
 }
 
 int TClassMainForm_8B3AC3C::onCloseQuery() {
