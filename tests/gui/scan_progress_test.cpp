@@ -61,10 +61,11 @@ TEST_F(ScanProgressTest, TaskbarButtonMadeAgainDuringTheRunIsTaken) {
   ASSERT_NE(buttonCreated, 0u);
   startMainWindow();
   showAPathFirst();
+  setFullLog(true);  // a run of some seconds
   startAndWaitForRun(kFiles / 25);
   EXPECT_EQ(sendMessage(mainWindow, buttonCreated, 0, 0), 0);
   waitForReport(kBigScanWait);
-  EXPECT_TRUE(logText() == totalLine(kFiles) + report(kFiles));
+  EXPECT_TRUE(logText() == totalLine(kFiles) + descriptions(kFiles) + report(kFiles));
   EXPECT_EQ(sendMessage(mainWindow, buttonCreated, 0, 0), 0) << "and after the run";
   EXPECT_EQ(closeProgram(), 0u);
 }
