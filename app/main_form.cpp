@@ -94,8 +94,8 @@ void TClassMainForm_8B3AC3C::onStart() {
   const std::string shownMeanwhile = FolderEdit.text();
   FolderCheck.start([this, parameter = FolderParameter, shownMeanwhile] {
     std::optional<std::string> folder = folderNamedBy(parameter);
-    if (!folder) return;
-    WindowTasks.post([this, folder = std::move(*folder), shownMeanwhile] {
+    if (!folder) return std::function<void()>();
+    return std::function<void()>([this, folder = std::move(*folder), shownMeanwhile] {
       if (FolderEdit.text() == shownMeanwhile) chooseFolder(folder);
     });
   });
