@@ -322,9 +322,17 @@ TEST_F(InformationWindowTest, AnOpenUnderTheNoticeOfAnotherOpenDoesNothing) {
     if (notice == 0) {
       const POINT kept = rowScreenPoint(controls.fileListBox, rowOf("kept"));
       ASSERT_EQ(WindowFromPoint(kept), controls.fileListBox) << "the box covers the row";
-      doubleClickOnScreen(kept);
-      waitFor("the click on the other row", kDialogTimeout,
-              [&] { return listBoxCurrentRow(controls.fileListBox) == rowOf("kept"); });
+      // Under Wine a double click under a box that has just opened now and then selects nothing
+      // (in 2 of 3 runs of the whole test command, never in 30 runs alone): the user clicks
+      // again, as a user would.
+      bool selected = false;
+      for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
+        doubleClickOnScreen(kept);
+        selected = pollUntil(milliseconds{1500}, [&] {
+          return listBoxCurrentRow(controls.fileListBox) == rowOf("kept");
+        });
+      }
+      ASSERT_TRUE(selected) << "three double clicks on the other row selected nothing";
       EXPECT_FALSE(pollUntil(milliseconds{1500}, [&] {
         return findInformationWindow(*program) != nullptr || program->findDialog() != box;
       })) << "the double click under the box opened something";
