@@ -4,7 +4,6 @@
 #include <chrono>
 #include <memory>
 
-#include "app/command_line_folder.h"
 #include "app/information_box.h"
 #include "app/main_form.h"
 #include "app/system_dlls.h"
@@ -15,7 +14,8 @@
 #include "ui/events.h"
 
 namespace {
-// How long the program waits, once its windows are gone, for a stopped scan's worker to end.
+// How long the program waits, once its windows are gone, for a stopped scan's worker, and for
+// the check of the folder parameter, to end.
 constexpr std::chrono::milliseconds kWorkerEndGrace{500};
 }  // namespace
 
@@ -35,7 +35,7 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
 
   // Built with event delivery still off: nothing the controls do now reaches a handler.
   auto scheme = std::make_unique<TClassMainForm_8B3AC3C>();
-  scheme->FolderFromCommandLine = folderNamedBy(firstParameter);
+  scheme->FolderParameter = firstParameter;
   scheme->MainForm.show();
   ui::setEventDelivery(true);
   ui::runStartList();
@@ -44,10 +44,12 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
   ui::runMessageLoop();
   ui::destroyAllWindows();
   // A stopped scan's worker ends before its next file, normally within moments. One that waits
-  // in a file call that does not return (a share that stopped answering) would keep the process
-  // alive with no window: the program ends without it, and without freeing what it may still
-  // use.
-  if (!scheme->Scan.waitForWorkers(kWorkerEndGrace)) ExitProcess(0);
+  // in a file call that does not return (a share that stopped answering), as may the check of
+  // the folder parameter, would keep the process alive with no window: the program ends without
+  // it, and without freeing what it may still use.
+  if (!scheme->Scan.waitForWorkers(kWorkerEndGrace) ||
+      !scheme->FolderCheck.waitForEnd(kWorkerEndGrace))
+    ExitProcess(0);
   scheme.reset();
   return 0;
 }

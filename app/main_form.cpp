@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "app/command_line_folder.h"
 #include "app/row_menu.h"
 #include "core/dropped_item.h"
 #include "core/folder_scan.h"
@@ -51,6 +52,11 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
 
   MainForm.onStart = [this] { onStart(); };
   MainForm.onCloseQuery = [this] { return onCloseQuery() == 0; };
+  // Logoff and shutdown end the program without a close: the folder is kept as the close keeps
+  // it, already when the end is asked about (a forced end can come before the end is told), and
+  // at the end the scan stops as at a close, without waiting for it.
+  MainForm.onSessionEndQuery = [this] { SavedFolder.save(); };
+  MainForm.onSessionEnd = [this] { onCloseQuery(); };
   MainForm.onEscapeKey = [this] { onEscape(); };
   MainForm.onShortcutKey = [this](const ui::KeyPress& key) { return onShortcutKey(key); };
   FolderEdit.onChange = [this](const std::string& text) { SavedFolder.setText(text); };
@@ -69,8 +75,12 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
   // What the scan shows besides its log, in the order it comes.
   Scan.onFound = [this](std::vector<std::string>& paths) { addFoundFiles(paths); };
   Scan.onProgress = [this](const ScanProgress& progress) { showProgress(progress); };
-  // The window stays enabled under the box.
-  Scan.onNotice = [this](const std::string& path) { FileMessages.fileNameNotFound(path); };
+  // The window stays enabled under the box. Esc stops the scan wherever the focus is while the
+  // box is open: in the box too.
+  Scan.onNotice = [this](const std::string& path) {
+    const ui::EscapeFromBoxes escapeStopsTheScan(MainForm);
+    FileMessages.fileNameNotFound(path);
+  };
   Scan.onEnded = [this] { scanEnded(); };
 
   MainForm.enableTabNavigation();
@@ -79,8 +89,17 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
 void TClassMainForm_8B3AC3C::onStart() {
   SavedFolder.load();
   refreshFolderEdit();
-  // After "SAV.TXT" has been read, which would replace it, and before the user can act.
-  if (FolderFromCommandLine) chooseFolder(*FolderFromCommandLine);
+  if (FolderParameter.empty()) return;
+  // After "SAV.TXT" has been read, which would replace it. The window shows the remembered
+  // folder meanwhile; a folder the user has chosen or typed by then is not replaced.
+  const std::string shownMeanwhile = FolderEdit.text();
+  FolderCheck.start([this, parameter = FolderParameter, shownMeanwhile] {
+    std::optional<std::string> folder = folderNamedBy(parameter);
+    if (!folder) return std::function<void()>();
+    return std::function<void()>([this, folder = std::move(*folder), shownMeanwhile] {
+      if (FolderEdit.text() == shownMeanwhile) chooseFolder(folder);
+    });
+  });
 }
 
 int TClassMainForm_8B3AC3C::onCloseQuery() {

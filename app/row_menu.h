@@ -23,6 +23,11 @@ inline constexpr std::string_view kHexEditItemText = "&Hex Edit";
 // waits for the choice.
 RowAction chooseRowAction(const ui::Form& owner, const ui::MenuPlace& place);
 
+// The path Explorer is given for a row's path: full (a relative path is taken from the current
+// folder, as the walk takes it), with backslashes; past 260 characters its short form when that
+// fits.
+std::string explorerPath(const std::string& path);
+
 // Explorer's window of the file's folder with the file selected. When Explorer cannot be
 // started, a notice owned by `owner` says so.
 void showInExplorer(ProcessLauncher& launcher, const std::string& path, const ui::Form& owner);

@@ -20,9 +20,13 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<void, FileCloser>;
 
-FileHandle openFile(const std::string& name, DWORD access, DWORD share, DWORD disposition) {
+// The name of the new file that is written before it replaces the saved one.
+constexpr char kNewFileSuffix[] = ".new";
+
+FileHandle openFile(const std::string& name, DWORD access, DWORD share, DWORD disposition,
+                    DWORD flags = 0) {
   HANDLE file = CreateFileW(systemPath(name).c_str(), access, share, nullptr, disposition,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+                            FILE_ATTRIBUTE_NORMAL | flags, nullptr);
   return FileHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 }
 
@@ -78,14 +82,27 @@ void SavedLinesFile::load() {
 }
 
 void SavedLinesFile::save() const {
-  const FileHandle file = openFile(fileName_, GENERIC_WRITE, 0, OPEN_ALWAYS);
-  if (!file) return;
-  const std::string bytes = encodeSavedFile(lines_, systemCodec());
-  DWORD written = 0;
-  if (!bytes.empty()) {
-    WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  // Whole or not at all: the lines go into a new file beside the old one, which is moved over
+  // it only once written through to the disk. A program killed, or a disk full, halfway
+  // through leaves the old file as it was.
+  const std::string newName = fileName_ + kNewFileSuffix;
+  bool written = false;
+  {
+    const FileHandle file =
+        openFile(newName, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_FLAG_WRITE_THROUGH);
+    if (!file) return;
+    const std::string bytes = encodeSavedFile(lines_, systemCodec());
+    DWORD done = 0;
+    written = (bytes.empty() || (WriteFile(file.get(), bytes.data(),
+                                           static_cast<DWORD>(bytes.size()), &done, nullptr) &&
+                                 done == bytes.size())) &&
+              FlushFileBuffers(file.get());
   }
-  SetEndOfFile(file.get());
+  // A file held open by another program, a read-only one or a folder of that name is not
+  // replaced; the new file goes again.
+  if (!written || !MoveFileExW(systemPath(newName).c_str(), systemPath(fileName_).c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    DeleteFileW(systemPath(newName).c_str());
 }
 
 void SavedLinesFile::setText(std::string_view text) { lines_ = splitSavedLines(text); }

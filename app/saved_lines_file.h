@@ -15,8 +15,9 @@ class SavedLinesFile {
   // Replaces the lines with those of the file; does nothing when no such file exists, when the
   // name is a folder or when the file cannot be read.
   void load();
-  // Creates or overwrites the file with every line followed by CR LF; skipped silently when the
-  // file cannot be opened for writing.
+  // Creates or replaces the file with every line followed by CR LF, whole or not at all: written
+  // as "<name>.new" beside it, then moved over it. Skipped silently, the old file kept, when
+  // the file cannot be replaced (held open by another program, read-only, a folder).
   void save() const;
   // Replaces the lines with the lines of the text.
   void setText(std::string_view text);

@@ -1,28 +1,54 @@
 #include "core/folder_scan.h"
 
+#include <utility>
+#include <vector>
+
 namespace grimlode {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-void scanOne(FolderLister& lister, const std::string& folder, std::string_view mask,
-             const ScanCallbacks& callbacks, std::size_t& count) {
-  const auto listing = lister.open(folder);
-  if (!listing) {
-    if (callbacks.unreadableFolder) callbacks.unreadableFolder(folder);
-    return;
-  }
+// One folder being listed: its open listing and the length of its path (ending with the
+// separator) in the walk's path.
+struct OpenFolder {
+  std::unique_ptr<FolderListing> listing;
+  std::size_t pathLength = 0;
+};
+
+// Depth first with a stack of open listings instead of recursion, so that the depth of a tree
+// costs heap, not the worker's stack: a sub-folder is listed at once, where it stands among its
+// parent's entries. One path string grows and shrinks with the walk, so a deep tree costs memory
+// in proportion to its depth, not to its square.
+void walk(FolderLister& lister, std::string path, std::string_view mask,
+          const ScanCallbacks& callbacks, std::size_t& count) {
+  std::vector<OpenFolder> open;
+  const auto enter = [&] {
+    if (auto listing = lister.open(path)) {
+      open.push_back({std::move(listing), path.size()});
+    } else if (callbacks.unreadableFolder) {
+      callbacks.unreadableFolder(path);
+    }
+  };
+  enter();
   FolderEntry entry;
-  while (listing->next(entry)) {
+  while (!open.empty()) {
+    OpenFolder& folder = open.back();
+    path.resize(folder.pathLength);
+    if (!folder.listing->next(entry)) {
+      open.pop_back();
+      continue;
+    }
     switch (entryRole(entry, mask)) {
       case EntryRole::Skipped:
         break;
       case EntryRole::Folder:
-        scanOne(lister, folder + entry.name + lister.separator(), mask, callbacks, count);
+        path += entry.name;
+        path += lister.separator();
+        enter();
         break;
       case EntryRole::Found:
         ++count;
-        if (callbacks.found) callbacks.found(folder + entry.name);
+        if (callbacks.found) callbacks.found(path + entry.name);
         break;
     }
   }
@@ -83,7 +109,7 @@ std::optional<std::size_t> scanFolder(FolderLister& lister, std::string_view fol
   std::string folder(folderText);
   if (folder.back() != lister.separator()) folder += lister.separator();
   std::size_t count = 0;
-  scanOne(lister, folder, lowerMask, callbacks, count);
+  walk(lister, std::move(folder), lowerMask, callbacks, count);
   return count;
 }
 

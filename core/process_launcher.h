@@ -13,18 +13,17 @@ struct LaunchOutcome {
   bool notFound = false;
   // The system's error code when the start failed.
   unsigned long systemError = 0;
-  // For a program named without a folder, the two folders it is looked for in first: the
-  // running program's own folder and the current folder (set when the start failed).
+  // For a program named without a folder, the folder it is looked for in first: the running
+  // program's own folder (set when the start failed).
   std::string programFolder;
-  std::string currentFolder;
 };
 
 class ProcessLauncher {
  public:
   virtual ~ProcessLauncher() = default;
-  // commandLine is UTF-8; the program named first is looked up as the system looks up a program
-  // named without a folder: the running program's folder, the current folder, the system
-  // folders, then the search path. showCode is the window show code (1: normal).
+  // commandLine is UTF-8; the program named first is looked for in the running program's
+  // folder, the system folders, then the search path, never in the current folder (unless it is
+  // the program's own). showCode is the window show code (1: normal).
   virtual LaunchOutcome start(const std::string& commandLine, int showCode) = 0;
   // A program of the Windows folder (such as "explorer.exe"), started from there by its full
   // path and never looked for anywhere else; `arguments` follow it on its command line.

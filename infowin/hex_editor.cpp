@@ -12,10 +12,9 @@ std::string hexEditorNotStartedText(const LaunchOutcome& outcome) {
                          ? "Не найден редактор " + program + "."
                          : "Не удалось запустить редактор " + program + " (код ошибки " +
                                std::to_string(outcome.systemError) + ").";
-  // The order in which the system looks for a program named without a folder.
+  // The order in which it is looked for (not in the current folder).
   text += "\r\n\r\nРедактор ищется по порядку:\r\n";
   text += "- в каталоге программы: " + outcome.programFolder + "\r\n";
-  text += "- в текущем каталоге: " + outcome.currentFolder + "\r\n";
   text += "- в системных каталогах Windows\r\n";
   text += "- в каталогах из переменной PATH";
   if (outcome.notFound) text += "\r\n\r\nПоложите " + program + " в каталог программы.";

@@ -23,7 +23,13 @@ InfoWindowModel::InfoWindowModel(FileOpener& opener, FileNotices& notices,
   InfoDescriptionBlock.onEvent1 = [this](const std::string& text) { descriptionMemo_.add(text); };
 }
 
-void InfoWindowModel::open(const std::string& path) {
+bool InfoWindowModel::open(const std::string& path) {
+  if (opening_) return false;
+  opening_ = true;
+  struct EndOfOpen {
+    bool& opening;
+    ~EndOfOpen() { opening = false; }
+  } endOfOpen{opening_};
   OpenedPath = Value(path);
   ByteArray->clear();
   ReaderBlock.doEvent1();
@@ -32,6 +38,7 @@ void InfoWindowModel::open(const std::string& path) {
   charMemo_.clear();
   DumpBlock.doOperation();
   InfoDescriptionBlock.doEvent1(path);
+  return true;
 }
 
 std::string InfoWindowModel::hexEditorCommandLine() const {

@@ -30,8 +30,10 @@ class InfoWindowModel {
                   MemoSink& descriptionMemo, MemoSink& hexMemo, MemoSink& charMemo);
 
   // Everything "doOpen" does before the window is shown: the array emptied and filled, the
-  // three memos cleared, the dump rendered, then the description added.
-  void open(const std::string& path);
+  // three memos cleared, the dump rendered, then the description added. An open asked while
+  // another is under way (from under the notice box of its read) does nothing and returns
+  // false: the window shows one file, and its 513 bytes only.
+  bool open(const std::string& path);
   // "hexed.exe" and the path of the last open, quoted so that it stays one argument.
   LaunchOutcome startHexEditor();
   std::string hexEditorCommandLine() const;
@@ -45,6 +47,7 @@ class InfoWindowModel {
   MemoSink& hexMemo_;
   MemoSink& charMemo_;
 
+  bool opening_ = false;
   Value OpenedPath;
   std::shared_ptr<IntegerArray> ByteArray = std::make_shared<IntegerArray>();
   TClassMultiElementEx_8B47C50 ReaderBlock;

@@ -56,7 +56,9 @@ TClassChildFormEx_8B2DC60::TClassChildFormEx_8B2DC60(FileOpener& opener, FileNot
 }
 
 void TClassChildFormEx_8B2DC60::doOpen(const std::string& path) {
-  model_.open(path);
+  // An open under the notice box of another one's read does nothing (the main window stays
+  // enabled under that box).
+  if (!model_.open(path)) return;
   // The dump is read from its first bytes on; the character column cannot be scrolled.
   HexMemo.scrollToStart();
   CharMemo.scrollToStart();

@@ -44,7 +44,8 @@ class TClassChildFormEx_8B2DC60 {
   TClassChildFormEx_8B2DC60(const TClassChildFormEx_8B2DC60&) = delete;
   TClassChildFormEx_8B2DC60& operator=(const TClassChildFormEx_8B2DC60&) = delete;
 
-  // Fills the window for the file and shows it modally; returns after the user closed it.
+  // Fills the window for the file and shows it modally; returns after the user closed it. Does
+  // nothing while another open is under way.
   void doOpen(const std::string& path);
 
   ui::Form InfoForm;

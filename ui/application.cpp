@@ -27,6 +27,10 @@ Forms& forms() {
 // that comes up under it, nor Enter that opened the window type line breaks into it.
 WPARAM actingKeyHeld = 0;
 
+// The form whose Esc also acts in the loops of boxes that are no form of the program, while an
+// EscapeFromBoxes lives; nullptr when none.
+Form* escapeFromBoxes = nullptr;
+
 // A key-down that the keyboard's auto-repeat sent: the key was down already.
 bool isRepeat(const MSG& message) { return (message.lParam & (LPARAM{1} << 30)) != 0; }
 
@@ -60,7 +64,16 @@ bool handleNavigation(const MSG& message) {
 bool handleEscape(const MSG& message) {
   if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE) return false;
   Form* form = Form::fromHandle(GetAncestor(message.hwnd, GA_ROOT));
-  if (form == nullptr || !form->onEscapeKey) return false;
+  if (form == nullptr) {
+    // A box has the focus (a message box takes it when it opens): the box closes as Esc closes
+    // it, and the form that asked for it acts as well.
+    if (escapeFromBoxes != nullptr && !isRepeat(message)) {
+      keyPressActed(VK_ESCAPE);
+      escapeFromBoxes->escapePressed();
+    }
+    return false;
+  }
+  if (!form->onEscapeKey) return false;
   if (!isRepeat(message)) {
     keyPressActed(VK_ESCAPE);
     form->escapePressed();
@@ -161,6 +174,12 @@ bool messagesWaiting() {
 }
 
 void keyPressActed(WPARAM key) { actingKeyHeld = key; }
+
+EscapeFromBoxes::EscapeFromBoxes(Form& form) : previous_(escapeFromBoxes) {
+  escapeFromBoxes = &form;
+}
+
+EscapeFromBoxes::~EscapeFromBoxes() { escapeFromBoxes = previous_; }
 
 void processMessage(MSG& message) {
   if (handleKeys(message) || handleModelessDialog(message)) return;

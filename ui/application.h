@@ -28,6 +28,20 @@ void processMessage(MSG& message);
 // program until the key is released.
 void keyPressActed(WPARAM key);
 
+// While it lives, Esc pressed in a box that is no form of the program (a message box, which
+// takes the focus when it opens) reaches `form`'s Esc handler too; the box gets the key as well,
+// and closes as Esc closes it. Nests: the inner one acts until it ends.
+class EscapeFromBoxes {
+ public:
+  explicit EscapeFromBoxes(Form& form);
+  EscapeFromBoxes(const EscapeFromBoxes&) = delete;
+  EscapeFromBoxes& operator=(const EscapeFromBoxes&) = delete;
+  ~EscapeFromBoxes();
+
+ private:
+  Form* previous_;
+};
+
 // COM for the folder browser and OLE for drag and drop, for the life of the object.
 class ComApartment {
  public:

@@ -31,7 +31,12 @@ bool copyToClipboard(const Form& owner, std::string_view text) {
   const size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
   if (block == nullptr) return false;
-  std::memcpy(GlobalLock(block), wide.c_str(), bytes);
+  void* memory = GlobalLock(block);
+  if (memory == nullptr) {
+    GlobalFree(block);
+    return false;
+  }
+  std::memcpy(memory, wide.c_str(), bytes);
   GlobalUnlock(block);
   if (!openClipboard(owner.handle())) {
     GlobalFree(block);

@@ -5,12 +5,17 @@
 #include <shlobj.h>
 
 #include <memory>
+#include <string>
 
+#include "platform/win32/system_path.h"
 #include "platform/win32/utf16.h"
 #include "ui/form.h"
 
 namespace grimlode::ui {
 namespace {
+// The longest path Windows file calls take, its terminating zero included.
+constexpr std::size_t kLongestPath = 32768;
+
 struct ItemListDeleter {
   void operator()(ITEMIDLIST* list) const { CoTaskMemFree(list); }
 };
@@ -38,8 +43,20 @@ std::optional<std::string> FolderBrowser::browse(const Form& owner) const {
   info.ulFlags = flags_;
   const std::unique_ptr<ITEMIDLIST, ItemListDeleter> chosen(SHBrowseForFolderW(&info));
   if (!chosen) return std::nullopt;
-  wchar_t path[MAX_PATH + 1] = {};
-  if (!SHGetPathFromIDListW(chosen.get(), path)) return std::nullopt;
+  // Not cut at MAX_PATH: a folder deep in an unpacked archive has a longer path, which
+  // SHGetPathFromIDListW would refuse (and the choice would read as a cancel).
+  std::wstring path(kLongestPath, L'\0');
+  if (!SHGetPathFromIDListEx(chosen.get(), path.data(), static_cast<DWORD>(path.size()),
+                             GPFIDL_DEFAULT))
+    return std::nullopt;
+  path.resize(path.find(L'\0'));
+  // Wine's shell cuts the path at MAX_PATH and says it succeeded: a cut path names no folder, or
+  // another one, and is not taken.
+  if (path.size() >= MAX_PATH - 1) {
+    const DWORD attributes = GetFileAttributesW(systemPath(toUtf8(path)).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      return std::nullopt;
+  }
   return toUtf8(path);
 }
 

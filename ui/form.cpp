@@ -378,6 +378,13 @@ LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       closeRequested();
       return 0;
+    case WM_QUERYENDSESSION:
+      deliver(onSessionEndQuery);
+      return TRUE;
+    case WM_ENDSESSION:
+      // FALSE: the end was called off (another program refused it), and the program goes on.
+      if (wParam != FALSE) deliver(onSessionEnd);
+      return 0;
     case WM_DESTROY:
       // The system keeps a registered drop target until it is revoked, while the window exists.
       stopAcceptingDrops();
@@ -395,6 +402,13 @@ LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return DefWindowProcW(handle(), message, wParam, lParam);
+}
+
+void Form::onRegisteredMessage(const wchar_t* name, std::function<void()> handler) {
+  const UINT message = RegisterWindowMessageW(name);
+  if (message == 0) return;
+  // Another program's message is an event like any other: not delivered while events are off.
+  registeredMessages_[message] = [this, handler = std::move(handler)](LPARAM) { deliver(handler); };
 }
 
 }  // namespace grimlode::ui

@@ -96,6 +96,14 @@ class Form {
   std::function<bool()> onCloseQuery;
   // Fired after an accepted close.
   std::function<void()> onClose;
+  // Windows asks whether the session may end (logoff, shutdown); the answer is always yes.
+  std::function<void()> onSessionEndQuery;
+  // The session ends: the process may be ended at any moment once this returns, without a close.
+  std::function<void()> onSessionEnd;
+
+  // A message registered with the system by name (RegisterWindowMessageW), which another
+  // program sends: `handler` runs when it arrives, and it is answered with 0.
+  void onRegisteredMessage(const wchar_t* name, std::function<void()> handler);
 
   static Form* fromHandle(HWND window);
 

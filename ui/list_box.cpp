@@ -165,9 +165,10 @@ LRESULT CALLBACK ListBox::windowProc(HWND window, UINT message, WPARAM wParam, L
       (GetKeyState(VK_SHIFT) & 0x8000) != 0)
     return 0;
   // The system asks for the shortcut menu after a right click, and for Shift+F10 and the menu
-  // key, -1 in both words of the point then.
+  // key, -1 in both coordinates of the point then (the high half of a 64-bit lParam may be
+  // anything).
   if (message == WM_CONTEXTMENU) {
-    if (lParam == -1) {
+    if (GET_X_LPARAM(lParam) == -1 && GET_Y_LPARAM(lParam) == -1) {
       self->contextMenuAsked(nullptr);
       return 0;
     }

@@ -1,5 +1,9 @@
 #include "ui/popup_menu.h"
 
+#include <windowsx.h>
+
+#include <cstdlib>
+
 #include "platform/win32/utf16.h"
 #include "ui/form.h"
 
@@ -12,11 +16,30 @@ void PopupMenu::add(unsigned id, std::string_view text) {
 }
 
 void PopupMenu::setDefault(unsigned id) {
+  defaultId_ = id;
   if (menu_) SetMenuDefaultItem(menu_.get(), id, FALSE);
 }
 
+namespace {
+
+// Whether the message that ended the menu's loop came as the second click of a double click
+// whose first click opened it: within the double-click time and rectangle of the click at
+// `clickPoint`, which came at `clickTime`.
+bool cameAsSecondClick(LONG clickTime, POINT clickPoint) {
+  const auto since = static_cast<DWORD>(GetMessageTime() - clickTime);
+  const DWORD position = GetMessagePos();
+  const POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+  return since <= GetDoubleClickTime() &&
+         std::abs(at.x - clickPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+         std::abs(at.y - clickPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+}
+
+}  // namespace
+
 unsigned PopupMenu::choose(const Form& owner, MenuPlace place) const {
   if (!menu_ || !owner.exists()) return 0;
+  // The click that asked for the menu (the message being handled).
+  const LONG clickTime = GetMessageTime();
   POINT corner = place.point;
   if (place.byMouse) {
     // Past the menu's frame and into its first item.
@@ -28,7 +51,13 @@ unsigned PopupMenu::choose(const Form& owner, MenuPlace place) const {
   const BOOL chosen =
       TrackPopupMenuEx(menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
                        corner.x, corner.y, owner.handle(), nullptr);
-  return chosen > 0 ? static_cast<unsigned>(chosen) : 0;
+  if (chosen <= 0) return 0;
+  // The second click of a double click chooses the default item. Near the screen's edge the
+  // system moves the menu to fit, and the pointer may then be over another item (the last one,
+  // "Hex Edit", at the bottom edge): that click still means the double click.
+  if (place.byMouse && defaultId_ != 0 && cameAsSecondClick(clickTime, place.point))
+    return defaultId_;
+  return static_cast<unsigned>(chosen);
 }
 
 }  // namespace grimlode::ui

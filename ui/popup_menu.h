@@ -31,7 +31,9 @@ class PopupMenu {
   // Appends an item; "&" marks the letter that chooses it, text after a tab is shown aligned
   // at the right (the key that does the same). `id` must not be 0.
   void add(unsigned id, std::string_view text);
-  // The item that a double click would choose; the menu shows it in bold.
+  // The item that a double click would choose; the menu shows it in bold. The second click of a
+  // double click whose first click opened the menu chooses it, whichever item is under the
+  // pointer then.
   void setDefault(unsigned id);
 
   // Shows the menu at `place` (moved where it would not fit on the screen) and waits until the
@@ -41,6 +43,7 @@ class PopupMenu {
 
  private:
   MenuHandle menu_;
+  unsigned defaultId_ = 0;
 };
 
 }  // namespace grimlode::ui

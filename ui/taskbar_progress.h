@@ -20,7 +20,7 @@ class TaskbarProgress {
   ~TaskbarProgress();
 
   // The button of this form shows the progress (the window thread, inside a COM apartment).
-  void attach(Form& form) { form_ = &form; }
+  void attach(Form& form);
   // Work of an amount not yet known.
   void showUnknownAmount();
   // `done` of `total`.
@@ -31,11 +31,19 @@ class TaskbarProgress {
  private:
   // The system's taskbar list, made at the first use; null when there is none.
   ITaskbarList3* list();
+  // The taskbar has made the form's button (again, after Explorer restarted): the list made
+  // for the old one is let go, and what showed is shown on the new one.
+  void buttonCreated();
+  void release();
 
   Form* form_ = nullptr;
   ITaskbarList3* list_ = nullptr;
   bool unavailable_ = false;
   bool shown_ = false;
+  // What shows: nothing; an unknown amount (total 0); or done of total.
+  bool showing_ = false;
+  std::size_t done_ = 0;
+  std::size_t total_ = 0;
 };
 
 }  // namespace grimlode::ui

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "platform/win32/system_path.h"
 #include "platform/win32/utf16.h"
 
 namespace grimlode {
@@ -43,12 +45,72 @@ std::wstring folderOf(const std::wstring& file) {
   return file.substr(0, separator == 2 && file[1] == L':' ? separator + 1 : separator);
 }
 
-std::wstring currentFolder() {
-  const DWORD size = GetCurrentDirectoryW(0, nullptr);
+// The system folder ("System32"), and the Windows folder.
+std::wstring systemFolder() {
+  const UINT size = GetSystemDirectoryW(nullptr, 0);
   if (size == 0) return {};
   std::wstring folder(size, L'\0');
-  folder.resize(GetCurrentDirectoryW(size, folder.data()));
+  folder.resize(GetSystemDirectoryW(folder.data(), size));
   return folder;
+}
+
+std::wstring windowsDirectory() {
+  const UINT size = GetWindowsDirectoryW(nullptr, 0);
+  if (size == 0) return {};
+  std::wstring folder(size, L'\0');
+  folder.resize(GetWindowsDirectoryW(folder.data(), size));
+  return folder;
+}
+
+// The folders of the PATH variable that are full paths: a relative one (".", "bin") would be
+// taken from the current folder.
+std::vector<std::wstring> searchPathFolders() {
+  std::vector<std::wstring> folders;
+  const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  if (size == 0) return folders;
+  std::wstring path(size, L'\0');
+  path.resize(GetEnvironmentVariableW(L"PATH", path.data(), size));
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find(L';', start), path.size());
+    std::wstring folder = path.substr(start, end - start);
+    std::erase(folder, L'"');
+    const bool full =
+        (folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) ||
+        folder.starts_with(L"\\\\");
+    if (full) folders.push_back(std::move(folder));
+    start = end + 1;
+  }
+  return folders;
+}
+
+// The first word of a command line: the program, without the quotes around it.
+std::wstring programOf(const std::wstring& commandLine) {
+  if (commandLine.starts_with(L'"')) {
+    const std::size_t end = commandLine.find(L'"', 1);
+    return commandLine.substr(1, end == std::wstring::npos ? end : end - 1);
+  }
+  return commandLine.substr(0, commandLine.find_first_of(L" \t"));
+}
+
+bool isFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(systemPath(toUtf8(path)).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// A program named without a folder, looked for beside the running program, in the system
+// folders and on the PATH; never in the current folder, where a file of that name may lie
+// without the user's knowing (a download folder). Empty when it is nowhere.
+std::wstring findProgram(const std::wstring& name, const std::wstring& programFolder) {
+  std::vector<std::wstring> folders = {programFolder, systemFolder(), windowsDirectory()};
+  for (std::wstring& folder : searchPathFolders()) folders.push_back(std::move(folder));
+  for (const std::wstring& folder : folders) {
+    if (folder.empty()) continue;
+    const bool separated = folder.back() == L'\\' || folder.back() == L'/';
+    std::wstring candidate = folder + (separated ? L"" : L"\\") + name;
+    if (isFile(candidate)) return candidate;
+  }
+  return {};
 }
 
 // The Windows folder of the system (not a per-user one of a terminal server session).
@@ -86,11 +148,16 @@ LaunchOutcome createProcess(const wchar_t* program, const std::wstring& commandL
 }  // namespace
 
 LaunchOutcome Win32ProcessLauncher::start(const std::string& commandLine, int showCode) {
-  LaunchOutcome outcome = createProcess(nullptr, toUtf16(commandLine), showCode);
-  if (!outcome.started) {
-    outcome.programFolder = toUtf8(folderOf(programFile()));
-    outcome.currentFolder = toUtf8(currentFolder());
+  const std::wstring wide = toUtf16(commandLine);
+  const std::wstring programFolder = folderOf(programFile());
+  const std::wstring program = findProgram(programOf(wide), programFolder);
+  LaunchOutcome outcome;
+  if (!program.empty()) outcome = createProcess(program.c_str(), wide, showCode);
+  if (program.empty()) {
+    outcome.notFound = true;
+    outcome.systemError = ERROR_FILE_NOT_FOUND;
   }
+  if (!outcome.started) outcome.programFolder = toUtf8(programFolder);
   return outcome;
 }
 

@@ -17,9 +17,9 @@ class MessageBoxNotices : public FileNotices {
 
 class Win32ProcessLauncher : public ProcessLauncher {
  public:
-  // CreateProcessW with no application name, so the first word of the command line is looked
-  // up like any program named without a folder: the program's own folder, the current folder,
-  // the system folders, then the search path.
+  // CreateProcessW with the program named first on the command line looked for beside the
+  // running program, in the system folder, the Windows folder and the PATH's full folders, in
+  // that order: never in the current folder (unless it is the program's own).
   LaunchOutcome start(const std::string& commandLine, int showCode) override;
   // CreateProcessW with the full path in the Windows folder as the application name: a program
   // of the same name in the program's folder or the current folder is never started instead.

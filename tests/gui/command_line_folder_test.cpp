@@ -70,6 +70,16 @@ class CommandLineFolderTest : public ScanFixture {
     return result;
   }
 
+  // The folder edit's text once it is `expected`, or when time is up: the parameter is checked
+  // beside the window, which shows the remembered folder meanwhile.
+  std::string waitForFolder(const std::string& expected) const {
+    std::string shown;
+    pollUntil(kDialogTimeout, [&] {
+      shown = windowText(controls.folderEdit);
+      return shown == expected;
+    });
+    return shown;
+  }
   // Nothing has been scanned: no rows, no log.
   void expectNothingScanned() const {
     EXPECT_EQ(listBoxCount(controls.fileListBox), 0);
@@ -85,7 +95,7 @@ TEST_P(CommandLineFolderCaseTest, ChoosesTheFolderAndSavesItAtTheClose) {
   writeSavedFile("C:\\before\r\n");
   startMainWindow(withWorkFolder(test.arguments));
   const std::string expected = test.chosen ? toUtf8(withWorkFolder(test.chosen)) : "C:\\before";
-  EXPECT_EQ(windowText(controls.folderEdit), expected);
+  EXPECT_EQ(waitForFolder(expected), expected);
   EXPECT_EQ(program->findDialog(), nullptr);
   expectNothingScanned();
   EXPECT_EQ(closeProgram(), 0u);
@@ -98,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Parameters, CommandLineFolderCaseTest, ::testing::Value
 TEST_F(CommandLineFolderTest, WithoutASavedFolderTheParameterIsShownAndSaved) {
   startMainWindow(L"\"" + (folder / kWideFolder).wstring() + L"\"");
   const std::string chosen = pathOf(kWideFolder);
-  EXPECT_EQ(windowText(controls.folderEdit), chosen);
+  EXPECT_EQ(waitForFolder(chosen), chosen);
   EXPECT_EQ(closeProgram(), 0u);
   EXPECT_EQ(savedFile(), savedFolderFile(chosen));
 }
@@ -114,11 +124,26 @@ TEST_F(CommandLineFolderTest, TheFolderIsScannedOnlyByTheFillButton) {
   EXPECT_EQ(closeProgram(), 0u);
 }
 
+// The window does not wait for the check of the parameter, which on a share that does not
+// answer takes as long as the share: a folder typed once the window shows stays, whether the
+// check answers before the typing or after it.
+TEST_F(CommandLineFolderTest, AFolderTypedOnceTheWindowShowsIsNotReplacedByTheParameter) {
+  writeSavedFile("C:\\before\r\n");
+  startMainWindow(L"\"" + (folder / L"tree\\plain").wstring() + L"\"");
+  typeText(controls.folderEdit, "D:\\typed");
+  EXPECT_FALSE(pollUntil(milliseconds{1000},
+                         [&] { return windowText(controls.folderEdit) != "D:\\typed"; }))
+      << windowText(controls.folderEdit);
+  EXPECT_EQ(closeProgram(), 0u);
+  EXPECT_EQ(savedFile(), "D:\\typed\r\n");
+}
+
 // As after a confirmed "Выбор ": a later cancelled browse with the edit emptied shows the folder
 // of the command line again, not the one "SAV.TXT" held.
 TEST_F(CommandLineFolderTest, ACancelledBrowseAfterwardsFallsBackToTheParameterFolder) {
   writeSavedFile("C:\\before\r\n");
   startMainWindow(L"\"" + (folder / L"tree\\with blanks").wstring() + L"\"");
+  ASSERT_EQ(waitForFolder(pathOf(L"tree\\with blanks")), pathOf(L"tree\\with blanks"));
   typeText(controls.folderEdit, "");
   postClick(controls.browseButton);
   cancelDialog(program->waitForDialog());

@@ -1,6 +1,7 @@
 // The button "Выбор ": the system folder browser, confirmed or cancelled.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -59,6 +60,30 @@ TEST_F(FolderBrowseTest, ConfirmedFolderIsShownAndWrittenAtTheClose) {
   EXPECT_EQ(windowText(controls.folderEdit), pathText(folder / L"chosen"));
   EXPECT_EQ(closeProgram(), 0u);
   EXPECT_EQ(savedFile(), pathText(folder / L"chosen") + "\r\n");
+}
+
+// A folder deep in an unpacked archive, its path past 260 characters, is never taken cut short.
+// Where the system's browser gives its whole path it is chosen; Wine's gives it cut at MAX_PATH
+// as if whole, and there the choice reads as a cancel. (It is selected in the browser by its
+// short form: Wine's browser selects no longer path.)
+TEST_F(FolderBrowseTest, ConfirmedFolderPastMaxPathIsNeverTakenCut) {
+  const std::wstring name(100, L'x');
+  const std::filesystem::path chosen = folder / (name + L"\\" + name + L"\\" + name);
+  ASSERT_GT(chosen.wstring().size(), static_cast<std::size_t>(MAX_PATH));
+  ASSERT_TRUE(std::filesystem::create_directories(L"\\\\?\\" + chosen.wstring()));
+  std::wstring shortForm(32768, L'\0');
+  shortForm.resize(GetShortPathNameW((L"\\\\?\\" + chosen.wstring()).c_str(), shortForm.data(),
+                                     static_cast<DWORD>(shortForm.size())));
+  ASSERT_TRUE(shortForm.starts_with(L"\\\\?\\")) << toUtf8(shortForm);
+  shortForm.erase(0, 4);
+  ASSERT_LT(shortForm.size(), static_cast<std::size_t>(MAX_PATH)) << toUtf8(shortForm);
+  writeSavedFile("C:\\before\r\n");
+  startMainWindow();
+  chooseFolder(shortForm);
+  const std::string shown = windowText(controls.folderEdit);
+  EXPECT_TRUE(shown == pathText(chosen) || shown == "C:\\before") << shown;
+  EXPECT_EQ(closeProgram(), 0u);
+  EXPECT_EQ(savedFile(), shown + "\r\n");
 }
 
 TEST_F(FolderBrowseTest, ConfirmedDriveRootKeepsItsBackslash) {

@@ -1,9 +1,11 @@
 // "Hex Edit" in the information window: starts "hexed.exe" with the opened file's path as one
-// quoted argument (the tests' stand-in records its command line); when it is missing, a notice
-// says where it was looked for, and the window stays open.
+// quoted argument (the tests' stand-in, beside a copy of the program, records its command line);
+// one in the current folder is never started; when it is missing, a notice says where it was
+// looked for, and the window stays open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -23,8 +25,8 @@ constexpr std::wstring_view kShowCodeFile = L"hexed-show-codes.txt";
 class HexEditorTest : public InformationWindowFixture {
  protected:
   void SetUp() override {
-    // The program's own folder comes first in the lookup; the stand-in must be found in the
-    // current folder, so nothing may answer there.
+    // The program's own folder comes first in the lookup: nothing may answer beside the program
+    // under test but what a test puts there.
     const std::wstring exe = programPath();
     const std::wstring besideProgram = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"hexed.exe";
     ASSERT_EQ(GetFileAttributesW(besideProgram.c_str()), INVALID_FILE_ATTRIBUTES)
@@ -32,26 +34,37 @@ class HexEditorTest : public InformationWindowFixture {
     folder.makeFolder(L"tree\\with blanks");
     folder.writeFile(kFile, OgfBuilder::model("a", "b").str());
   }
-  void installStub() const {
-    ASSERT_TRUE(CopyFileW(hexEditorStubPath().c_str(), (folder / L"hexed.exe").c_str(), FALSE))
+  // Starts a copy of grimlode.exe in `programFolder` (relative to the work folder, which is the
+  // current folder; empty for the work folder itself) with the editor's stand-in beside it.
+  void startBesideTheEditor(std::wstring_view programFolder = L"program folder") {
+    const std::filesystem::path place =
+        programFolder.empty() ? folder.path() : folder / programFolder;
+    std::filesystem::create_directories(place);
+    ASSERT_TRUE(CopyFileW(programPath().c_str(), (place / L"grimlode.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(hexEditorStubPath().c_str(), (place / L"hexed.exe").c_str(), FALSE))
         << "cannot copy " << toUtf8(hexEditorStubPath());
+    recordFile_ = (place / kRecordFile).lexically_relative(folder.path()).wstring();
+    showCodeFile_ = (place / kShowCodeFile).lexically_relative(folder.path()).wstring();
+    const ScopedVariable programOverride(L"GRIMLODE_EXE", (place / L"grimlode.exe").wstring());
+    startMainWindow();
   }
   // The recorded command lines once `count` have arrived, or what there is when time is up.
   std::string waitForRecord(size_t count) const {
     std::string record;
     pollUntil(milliseconds{10000}, [&] {
-      record = folder.readFile(kRecordFile).value_or("");
+      record = folder.readFile(recordFile_).value_or("");
       return static_cast<size_t>(std::count(record.begin(), record.end(), '\n')) >= count;
     });
     return record;
   }
 
   static constexpr std::wstring_view kFile = L"tree\\with blanks\\my model.ogf";
+  std::wstring recordFile_{kRecordFile};
+  std::wstring showCodeFile_{kShowCodeFile};
 };
 
 TEST_F(HexEditorTest, StartsTheEditorWithThePathQuotedAsOneArgumentOncePerClick) {
-  installStub();
-  startMainWindow();
+  startBesideTheEditor();
   const HWND window = scanAndOpen("my model");
   const InformationWindowControls info = findInformationWindowControls(window);
   const std::string expected = "hexed.exe \"" + pathOf(kFile) + "\"\n";
@@ -72,10 +85,9 @@ TEST_F(HexEditorTest, StartsTheEditorWithThePathQuotedAsOneArgumentOncePerClick)
 // The window is reused for every open; the editor must get the file of the latest one, and be
 // shown in a normal window (show code 1, SW_SHOWNORMAL).
 TEST_F(HexEditorTest, AfterASecondOpenStartsTheEditorOnTheSecondFileInANormalWindow) {
-  installStub();
   constexpr std::wstring_view kSecondFile = L"tree\\second.ogf";
   folder.writeFile(kSecondFile, OgfBuilder().typeCode(6).str());
-  startMainWindow();
+  startBesideTheEditor();
   const HWND first = scanAndOpen("my model");
   closeInformationWindow(first);
   waitFor("the main window to be enabled", kDialogTimeout,
@@ -84,34 +96,35 @@ TEST_F(HexEditorTest, AfterASecondOpenStartsTheEditorOnTheSecondFileInANormalWin
   EXPECT_EQ(window, first);
   postClick(findInformationWindowControls(window).hexEditButton);
   EXPECT_EQ(waitForRecord(1), "hexed.exe \"" + pathOf(kSecondFile) + "\"\n");
-  EXPECT_EQ(folder.readFile(kShowCodeFile), "1\n");
+  EXPECT_EQ(folder.readFile(showCodeFile_), "1\n");
   closeInformationWindow(window);
   EXPECT_EQ(closeProgram(), 0u);
 }
 
-// A copy of grimlode.exe with an editor of its own beside it: that one answers, not the one in
-// the current folder.
-TEST_F(HexEditorTest, EditorBesideTheProgramComesBeforeTheCurrentFolder) {
-  installStub();
-  folder.makeFolder(L"program folder");
-  const auto programCopy = folder / L"program folder\\grimlode.exe";
-  ASSERT_TRUE(CopyFileW(programPath().c_str(), programCopy.c_str(), FALSE));
-  ASSERT_TRUE(CopyFileW(hexEditorStubPath().c_str(),
-                        (folder / L"program folder\\hexed.exe").c_str(), FALSE));
-  {
-    const ScopedVariable programOverride(L"GRIMLODE_EXE", programCopy.wstring());
-    startMainWindow();
-  }
+// A hexed.exe lying in the current folder (a download folder a console or a shortcut started
+// the program in) is never started: the notice says none was found, and names no current folder.
+TEST_F(HexEditorTest, AnEditorInTheCurrentFolderIsNeverStarted) {
+  ASSERT_TRUE(CopyFileW(hexEditorStubPath().c_str(), (folder / L"hexed.exe").c_str(), FALSE));
+  startMainWindow();
   const HWND window = scanAndOpen("my model");
   postClick(findInformationWindowControls(window).hexEditButton);
-  const std::wstring besideRecord = L"program folder\\hexed-commands.txt";
-  std::string record;
-  pollUntil(milliseconds{10000}, [&] {
-    record = folder.readFile(besideRecord).value_or("");
-    return !record.empty();
-  });
-  EXPECT_EQ(record, "hexed.exe \"" + pathOf(kFile) + "\"\n");
+  const HWND box = program->waitForDialog();
+  const std::wstring exe = programPath();
+  EXPECT_EQ(messageBoxText(box),
+            hexEditorNotFoundText(toUtf8(exe.substr(0, exe.find_last_of(L'\\')))));
+  confirmDialog(box);
+  program->waitForNoDialog();
   EXPECT_EQ(folder.readFile(kRecordFile), std::nullopt) << "the current folder's editor ran";
+  closeInformationWindow(window);
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+// Unless the current folder is the program's own: there the editor beside the program answers.
+TEST_F(HexEditorTest, AnEditorBesideTheProgramInTheCurrentFolderIsStarted) {
+  startBesideTheEditor(L"");
+  const HWND window = scanAndOpen("my model");
+  postClick(findInformationWindowControls(window).hexEditButton);
+  EXPECT_EQ(waitForRecord(1), "hexed.exe \"" + pathOf(kFile) + "\"\n");
   closeInformationWindow(window);
   EXPECT_EQ(closeProgram(), 0u);
 }
@@ -125,8 +138,7 @@ TEST_F(HexEditorTest, MissingEditorIsNamedInANoticeAndTheWindowStaysOpen) {
   const std::wstring exe = programPath();
   EXPECT_EQ(windowText(box), kHexEditButtonText);
   EXPECT_EQ(messageBoxText(box),
-            hexEditorNotFoundText(toUtf8(exe.substr(0, exe.find_last_of(L'\\'))),
-                                  toUtf8(folder.path().wstring())));
+            hexEditorNotFoundText(toUtf8(exe.substr(0, exe.find_last_of(L'\\')))));
   EXPECT_EQ(GetWindow(box, GW_OWNER), window) << "owned by the information window";
   EXPECT_FALSE(IsWindowEnabled(window)) << "which waits for it";
   confirmDialog(box);

@@ -300,6 +300,58 @@ TEST_F(InformationWindowTest, SecondOpenReusesTheWindowAndShowsOnlyTheSecondFile
   EXPECT_EQ(closeProgram(), 0u);
 }
 
+// The notice box of an open's read has no owner, so the main window takes input under it: a
+// double click on another row there, as a user makes it, opens nothing. The window then shown
+// describes the missing file alone and shows its 513 bytes (zeros), not the other file's.
+TEST_F(InformationWindowTest, AnOpenUnderTheNoticeOfAnotherOpenDoesNothing) {
+  folder.makeFolder(L"tree");
+  folder.writeFile(L"tree\\gone.ogf", OgfBuilder::model("g", "g").str());
+  folder.writeFile(L"tree\\kept.ogf", OgfBuilder::container({"kept"}).padTo(600).str());
+  startMainWindow();
+  scan(pathOf(L"tree"));
+  const std::vector<std::string> rows = listBoxRows(controls.fileListBox);
+  const auto rowOf = [&](const std::string& name) {
+    return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+  };
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_TRUE(DeleteFileW((folder / L"tree\\gone.ogf").c_str()));
+  doubleClickRow(controls.fileListBox, rowOf("gone"));
+  for (int notice = 0; notice < 2; ++notice) {  // the dump's read, then the description's
+    const HWND box = program->waitForDialog();
+    EXPECT_EQ(messageBoxText(box), "File name not found!");
+    if (notice == 0) {
+      const POINT kept = rowScreenPoint(controls.fileListBox, rowOf("kept"));
+      ASSERT_EQ(WindowFromPoint(kept), controls.fileListBox) << "the box covers the row";
+      // Under Wine a double click under a box that has just opened now and then selects nothing
+      // (in 2 of 3 runs of the whole test command, never in 30 runs alone): the user clicks
+      // again, as a user would.
+      bool selected = false;
+      for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
+        doubleClickOnScreen(kept);
+        selected = pollUntil(milliseconds{1500}, [&] {
+          return listBoxCurrentRow(controls.fileListBox) == rowOf("kept");
+        });
+      }
+      ASSERT_TRUE(selected) << "three double clicks on the other row selected nothing";
+      EXPECT_FALSE(pollUntil(milliseconds{1500}, [&] {
+        return findInformationWindow(*program) != nullptr || program->findDialog() != box;
+      })) << "the double click under the box opened something";
+    }
+    confirmDialog(box);
+    waitFor("the box to close", kDialogTimeout, [&] { return !IsWindow(box); });
+  }
+  const HWND window = waitForInformationWindow(*program);
+  const InformationWindowControls info = findInformationWindowControls(window);
+  EXPECT_EQ(windowText(info.hexMemo), expectedHexMemo(""));
+  EXPECT_EQ(windowText(info.descriptionMemo),
+            describedAs(pathOf(L"tree\\gone.ogf"), "нет данных о типе") + "\r\n");
+  EXPECT_EQ(program->findDialog(), nullptr);
+  closeInformationWindow(window);
+  EXPECT_EQ(program->findDialog(), nullptr) << "a further box or window after the close";
+  EXPECT_EQ(findInformationWindow(*program), nullptr);
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
 struct ButtonCase {
   std::string name;
   UINT down, up, doubleClick;

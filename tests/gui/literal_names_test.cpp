@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "driver/information_window_fixture.h"
+#include "driver/scoped_variable.h"
 #include "driver/test_paths.h"
 #include "tests/support/literal_files.h"
 #include "tests/support/ogf_builder.h"
@@ -105,7 +106,16 @@ TEST_F(LiteralNamesTest, DeviceNamesATrailingBlankAndLongPathsAreFilesLikeAnyOth
   const std::vector<std::string> order = listingOrder();
   ASSERT_EQ(order.size(), 10u);
 
-  startMainWindow();
+  // A copy of the program with the editor's stand-in beside it, where the editor is looked for.
+  folder.makeFolder(L"program");
+  const auto programCopy = folder / L"program\\grimlode.exe";
+  ASSERT_TRUE(CopyFileW(programPath().c_str(), programCopy.c_str(), FALSE));
+  ASSERT_TRUE(
+      CopyFileW(hexEditorStubPath().c_str(), (folder / L"program\\hexed.exe").c_str(), FALSE));
+  {
+    const ScopedVariable programOverride(L"GRIMLODE_EXE", programCopy.wstring());
+    startMainWindow();
+  }
   setFullLog(true);
   scan(pathOf(L"tree"));
   std::string log = totalLine(10);
@@ -117,7 +127,6 @@ TEST_F(LiteralNamesTest, DeviceNamesATrailingBlankAndLongPathsAreFilesLikeAnyOth
   EXPECT_EQ(logText(), log + reportLines(7, 2, 1, 0));
   ASSERT_EQ(listBoxRows(controls.fileListBox), rows);
 
-  ASSERT_TRUE(CopyFileW(hexEditorStubPath().c_str(), (folder / L"hexed.exe").c_str(), FALSE));
   const std::string com1 = pathOf(L"tree\\names\\com1.ogf");
   for (const std::string& path : {com1, bottom, pathOf(L"tree\\names\\trail .ogf")}) {
     const int row = static_cast<int>(std::find(order.begin(), order.end(), path) - order.begin());
@@ -131,7 +140,7 @@ TEST_F(LiteralNamesTest, DeviceNamesATrailingBlankAndLongPathsAreFilesLikeAnyOth
       postClick(info.hexEditButton);
       std::string record;
       pollUntil(milliseconds{10000}, [&] {
-        record = folder.readFile(L"hexed-commands.txt").value_or("");
+        record = folder.readFile(L"program\\hexed-commands.txt").value_or("");
         return !record.empty() && record.back() == '\n';
       });
       EXPECT_EQ(record, "hexed.exe \"" + com1 + "\"\n");

@@ -4,7 +4,10 @@
 // locales.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,10 +82,10 @@ class RowMenuTest : public InformationWindowFixture {
         << "a menu opened";
   }
 
-  std::string waitForRecord() const {
+  std::string waitForRecord(std::wstring_view file = kRecordFile) const {
     std::string record;
     pollUntil(milliseconds{10000}, [&] {
-      record = folder.readFile(kRecordFile).value_or("");
+      record = folder.readFile(file).value_or("");
       return !record.empty();
     });
     return record;
@@ -152,11 +155,20 @@ TEST_F(RowMenuTest, CopyPathPutsTheFullPathOnTheClipboard) {
 }
 
 TEST_F(RowMenuTest, HexEditStartsTheEditorOnTheRowAsTheButtonDoes) {
-  ASSERT_TRUE(CopyFileW(hexEditorStubPath().c_str(), (folder / L"hexed.exe").c_str(), FALSE));
-  startAndScan();
+  // The stand-in beside a copy of the program, where the editor is looked for first.
+  folder.makeFolder(L"program");
+  const auto programCopy = folder / L"program\\grimlode.exe";
+  ASSERT_TRUE(CopyFileW(programPath().c_str(), programCopy.c_str(), FALSE));
+  ASSERT_TRUE(
+      CopyFileW(hexEditorStubPath().c_str(), (folder / L"program\\hexed.exe").c_str(), FALSE));
+  {
+    const ScopedVariable programOverride(L"GRIMLODE_EXE", programCopy.wstring());
+    startAndScan();
+  }
   chooseAndWaitForTheMenuToClose(rightClickForMenu(1), kHexEditLetter);
-  EXPECT_EQ(waitForRecord(), "hexed.exe \"" + pathOf(kSecondFile) + "\"\n");
-  EXPECT_EQ(folder.readFile(kShowCodeFile), "1\n");
+  EXPECT_EQ(waitForRecord(L"program\\hexed-commands.txt"),
+            "hexed.exe \"" + pathOf(kSecondFile) + "\"\n");
+  EXPECT_EQ(folder.readFile(L"program\\hexed-show-codes.txt"), "1\n");
   EXPECT_FALSE(pollUntil(kNothingOpens, [&] { return program->findDialog() != nullptr; }))
       << "no notice when the editor starts";
   EXPECT_EQ(closeProgram(), 0u);
@@ -167,8 +179,7 @@ TEST_F(RowMenuTest, HexEditWithoutTheEditorShowsWhereItWasLookedFor) {
   chooseAndWaitForTheMenuToClose(rightClickForMenu(0), kHexEditLetter);
   const HWND box = program->waitForDialog();
   EXPECT_EQ(windowText(box), kHexEditButtonText);
-  EXPECT_EQ(messageBoxText(box), hexEditorNotFoundText(toUtf8(folderOf(programPath())),
-                                                       toUtf8(folder.path().wstring())));
+  EXPECT_EQ(messageBoxText(box), hexEditorNotFoundText(toUtf8(folderOf(programPath()))));
   EXPECT_EQ(GetWindow(box, GW_OWNER), mainWindow);
   EXPECT_FALSE(IsWindowEnabled(mainWindow)) << "the notice is modal to the main window";
   confirmDialog(box);
@@ -215,6 +226,97 @@ TEST_F(RowMenuTest, ShowInExplorerStartsTheSystemsExplorerWithTheFileSelected) {
   EXPECT_EQ(closeProgram(), 0u);
 }
 
+// The command lines of the Explorers the program has started, once there is one.
+std::vector<std::wstring> startedExplorers(const ProgramUnderTest& program) {
+  std::vector<std::wstring> started;
+  pollUntil(kDialogTimeout, [&] {
+    started.clear();
+    for (const ChildProcess& child : childProcessesOf(program.processId())) {
+      // Wine may start its desktop process from the program as well.
+      if (_wcsicmp(child.exeName.c_str(), L"explorer.exe") == 0 &&
+          !child.commandLine.ends_with(L" /desktop"))
+        started.push_back(child.commandLine);
+    }
+    return !started.empty();
+  });
+  return started;
+}
+
+// Whether two paths name one file: the same volume and file index.
+bool sameFile(const std::wstring& first, const std::wstring& second) {
+  const auto identity = [](const std::wstring& path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::optional<std::wstring>();
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    if (!known) return std::optional<std::wstring>();
+    return std::optional<std::wstring>(std::to_wstring(info.dwVolumeSerialNumber) + L":" +
+                                       std::to_wstring(info.nFileIndexHigh) + L":" +
+                                       std::to_wstring(info.nFileIndexLow));
+  };
+  const std::optional<std::wstring> one = identity(first);
+  return one.has_value() && one == identity(second);
+}
+
+struct ExplorerPathCase {
+  const char* name;
+  const wchar_t* tree;  // under the work folder, the current folder; holds one file, "c.ogf"
+  bool typedRelative;   // the folder typed as the tree's relative path, else as its full path
+  bool typedWithSlashes;
+};
+void PrintTo(const ExplorerPathCase& test, std::ostream* out) { *out << test.name; }
+
+// A folder name of 100 characters: three of them make a path past 260 characters.
+const std::wstring kLongName(100, L'д');
+const std::wstring kLongTree = L"long\\" + kLongName + L"\\" + kLongName + L"\\" + kLongName;
+
+class ExplorerPathTest : public RowMenuTest,
+                         public ::testing::WithParamInterface<ExplorerPathCase> {};
+
+// Explorer takes no relative path, no "/" and nothing past 260 characters: it gets the file's
+// full path with backslashes, past 260 characters its short form, which names the same file.
+TEST_P(ExplorerPathTest, ExplorerGetsAFullBackslashedPathItCanTake) {
+  const ExplorerPathCase& test = GetParam();
+  const std::wstring tree = test.tree;
+  const std::filesystem::path file = folder / (tree + L"\\c.ogf");
+  ASSERT_TRUE(std::filesystem::create_directories(L"\\\\?\\" + file.parent_path().wstring()));
+  const HANDLE created = CreateFileW((L"\\\\?\\" + file.wstring()).c_str(), GENERIC_WRITE, 0,
+                                     nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(created, INVALID_HANDLE_VALUE);
+  CloseHandle(created);
+  startMainWindow();
+  std::wstring typed = test.typedRelative ? tree : (folder / tree).wstring();
+  if (test.typedWithSlashes) std::replace(typed.begin(), typed.end(), L'\\', L'/');
+  scan(toUtf8(typed));
+  ASSERT_EQ(listBoxRows(controls.fileListBox), std::vector<std::string>{"c"});
+  const ChildProcessesEnder explorers(program->processId(), L"explorer.exe\" /select,");
+  chooseAndWaitForTheMenuToClose(rightClickForMenu(0), kExplorerLetter);
+  const std::vector<std::wstring> started = startedExplorers(*program);
+  ASSERT_EQ(started.size(), 1u);
+  const std::wstring head = L"\"" + windowsFolder() + L"\\explorer.exe\" /select,\"";
+  ASSERT_TRUE(started[0].starts_with(head) && started[0].ends_with(L"\"")) << toUtf8(started[0]);
+  const std::wstring given = started[0].substr(head.size(), started[0].size() - head.size() - 1);
+  EXPECT_LT(given.size(), static_cast<std::size_t>(MAX_PATH)) << toUtf8(given);
+  EXPECT_EQ(given.find(L'/'), std::wstring::npos) << toUtf8(given);
+  if (file.wstring().size() < MAX_PATH) {
+    EXPECT_EQ(toUtf8(given), toUtf8(file.wstring()));
+  } else {
+    EXPECT_TRUE(sameFile(L"\\\\?\\" + given, L"\\\\?\\" + file.wstring())) << toUtf8(given);
+  }
+  EXPECT_EQ(program->findDialog(), nullptr);
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ExplorerPathTest,
+    ::testing::Values(ExplorerPathCase{"Relative", L"tree\\relative", true, false},
+                      ExplorerPathCase{"RelativeWithSlashes", L"tree\\rel\\sub", true, true},
+                      ExplorerPathCase{"FullWithSlashes", L"tree\\slashes", false, true},
+                      ExplorerPathCase{"PastMaxPath", kLongTree.c_str(), false, false}),
+    caseName<ExplorerPathCase>);
+
 // Shift+F10 and the menu key open the menu for the current row, just below it.
 TEST_F(RowMenuTest, KeysOpenTheMenuBelowTheCurrentRow) {
   startAndScan();
@@ -245,6 +347,58 @@ TEST_F(RowMenuTest, KeysOpenTheMenuBelowTheCurrentRow) {
     return copied == (folder / kSecondFile).wstring();
   });
   EXPECT_EQ(copied, (folder / kSecondFile).wstring());
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+// The keyboard's request for the menu is told by -1 in both coordinates of the point: in a
+// 64-bit lParam that is also 0xFFFFFFFF, whose high half is zero. Either opens the menu below the
+// current row, as Shift+F10 does.
+TEST_F(RowMenuTest, TheKeyboardsRequestIsToldByBothCoordinates) {
+  startAndScan();
+  clickRow(controls.fileListBox, 1);
+  RECT row{};
+  sendMessage(controls.fileListBox, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+  POINT below{row.left, row.bottom};
+  ClientToScreen(controls.fileListBox, &below);
+  for (const LPARAM point : {LPARAM{-1}, static_cast<LPARAM>(MAKELPARAM(0xFFFF, 0xFFFF))}) {
+    PostMessageW(controls.fileListBox, WM_CONTEXTMENU,
+                 reinterpret_cast<WPARAM>(controls.fileListBox), point);
+    const HWND menu = program->waitForMenu();
+    const RECT place = outerRect(menu);
+    EXPECT_EQ(place.left, below.x) << "lParam " << std::hex << point;
+    EXPECT_EQ(place.top, below.y) << "lParam " << std::hex << point;
+    dismissMenu(menu);
+    program->waitForNoMenu();
+  }
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
+// A right double click, as a user makes it, on a row just above the screen's bottom edge: the
+// system moves the menu up to fit, and the second click lands on another item than the first
+// ("Hex Edit" at the bottom); it still opens the file, as a right double click does anywhere.
+TEST_F(RowMenuTest, RightDoubleClickNearTheScreensEdgeOpensTheFile) {
+  startAndScan();
+  const RECT work = [] {
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+  }();
+  const RECT window = outerRect(mainWindow);
+  const int lift = rowScreenPoint(controls.fileListBox, 1).y - (work.bottom - 12);
+  SetWindowPos(mainWindow, nullptr, window.left, window.top - lift, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER);
+  const POINT row = rowScreenPoint(controls.fileListBox, 1);
+  ASSERT_EQ(row.y, work.bottom - 12);
+  ASSERT_EQ(WindowFromPoint(row), controls.fileListBox);
+  doubleClickOnScreen(row, true);
+  const HWND info = waitForInformationWindow(*program);
+  EXPECT_NE(
+      windowText(findInformationWindowControls(info).descriptionMemo).find(pathOf(kSecondFile)),
+      std::string::npos);
+  EXPECT_EQ(program->findDialog(), nullptr) << "a notice of \"Hex Edit\"";
+  EXPECT_EQ(program->findMenu(), nullptr);
+  closeInformationWindow(info);
+  EXPECT_EQ(program->findDialog(), nullptr) << "a notice of \"Hex Edit\"";
   EXPECT_EQ(closeProgram(), 0u);
 }
 

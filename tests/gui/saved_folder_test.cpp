@@ -105,6 +105,21 @@ TEST_F(SavedFolderBadInputTest, FileHeldOpenByAnotherProgramIsSkippedSilently) {
   EXPECT_EQ(savedFile(), "C:\\kept\r\n");
 }
 
+// The close writes a new file and moves it over the old one, instead of writing into the old
+// one: a program killed or a disk full halfway through leaves the old file whole. A second name
+// of the old file (a hard link) keeps the old text, and no new file is left beside it.
+TEST_F(SavedFolderBadInputTest, TheCloseReplacesTheFileInsteadOfWritingIntoIt) {
+  writeSavedFile("C:\\old\r\n");
+  ASSERT_TRUE(CreateHardLinkW((folder / L"second name.txt").c_str(),
+                              (folder / kSavedFolderFile).c_str(), nullptr));
+  startMainWindow();
+  typeText(controls.folderEdit, "C:\\new");
+  EXPECT_EQ(closeProgram(), 0u);
+  EXPECT_EQ(savedFile(), "C:\\new\r\n");
+  EXPECT_EQ(folder.readFile(L"second name.txt"), "C:\\old\r\n") << "written into the old file";
+  EXPECT_EQ(folder.readFile(L"SAV.TXT.new"), std::nullopt);
+}
+
 // Skipped where the system refuses to write it. Wine run by root (as the test command runs) lets
 // any program write a read-only file; there the program writes it like any other.
 TEST_F(SavedFolderBadInputTest, ReadOnlyFileIsSkippedSilentlyWhereTheSystemRefusesToWriteIt) {

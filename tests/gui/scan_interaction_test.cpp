@@ -1,7 +1,8 @@
 // What a user does while a scan runs, and what the window does then: the information window
 // opened over the running scan with a notice arriving under it; "Полный лог" cleared during the
-// run; a new scan clicked while a notice box is open; Esc under a notice box; Esc held down to
-// close the information window.
+// run; a new scan clicked while a notice box is open; Esc in the main window under a notice box
+// and in the box itself; Esc held down to close the information window. Keys are typed as a
+// user types them, and go where the focus is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -139,9 +140,10 @@ TEST_F(ScanInteractionTest, FillUnderANoticeBoxStartsTheNewScanWhileTheBoxIsOpen
   EXPECT_EQ(closeProgram(), 0u);
 }
 
-// Esc while the notice box of the run is open stops the run before its next file; the box stays
-// open and answers, and no further box opens (the description of the missing file raises none).
-TEST_F(ScanInteractionTest, EscUnderANoticeBoxStopsTheRunAndTheBoxStaysAnswerable) {
+// Esc typed in the main window while the notice box of the run is open (the user has brought
+// the window to the front under the box) stops the run before its next file; the box stays open
+// and answers, and no further box opens (the description of the missing file raises none).
+TEST_F(ScanInteractionTest, EscInTheMainWindowUnderANoticeBoxStopsTheRunAndTheBoxStays) {
   constexpr int kMissing = kFiles / 4;
   startMainWindow();
   startWithFilesMissing(kMissing, 2);
@@ -156,6 +158,29 @@ TEST_F(ScanInteractionTest, EscUnderANoticeBoxStopsTheRunAndTheBoxStaysAnswerabl
   EXPECT_EQ(closeProgram(), 0u);
 }
 
+// Esc typed where the focus is when the notice box opens, in the box: the box closes, as Esc
+// closes any box, and the run stops before its next file: no further box (the next missing file
+// would raise one), and the log ends with the stopped line and the report.
+TEST_F(ScanInteractionTest, EscInTheNoticeBoxClosesItAndStopsTheRun) {
+  constexpr int kMissing = kFiles / 4;
+  startMainWindow();
+  startWithFilesMissing(kMissing, 2);
+  const HWND box = waitForNotice();
+  waitFor("the focus in the box", kDialogTimeout, [&] {
+    const HWND focus = focusedWindow(program->threadId());
+    return focus != nullptr && IsChild(box, focus);
+  });
+  pressEscape(box);
+  waitFor("the box to close", kDialogTimeout, [&] { return !IsWindow(box); });
+  waitForReport(kBigScanWait);
+  EXPECT_EQ(program->findDialog(), nullptr) << "a further box";
+  EXPECT_TRUE(logText() == totalLine(kFiles) + descriptionsWithOneMissing(kMissing + 1, kMissing) +
+                               stoppedLine(kMissing + 1, kFiles) + report(kMissing, 1))
+      << "the log ends with:\n"
+      << logText().substr(logText().size() > 400 ? logText().size() - 400 : 0);
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
 // Esc held down to close the information window opened during the run: the first press closes
 // it; its repeats, which reach the main window once the window is gone, do not stop the run.
 TEST_F(ScanInteractionTest, EscHeldDownClosesTheInformationWindowAndTheScanGoesOn) {
@@ -167,7 +192,9 @@ TEST_F(ScanInteractionTest, EscHeldDownClosesTheInformationWindowAndTheScanGoesO
   doubleClickRow(controls.fileListBox, 1);
   const HWND window = waitForInformationWindow(*program);
   // The keys go where the focus is: in the information window, then back in the main window.
-  pressEscape(focusIn(window));
+  // The first press is typed; its repeats are posted to the focus, where the keyboard's
+  // auto-repeat sends them (Wine does not mark a typed key-down of a key held down as a repeat).
+  pressEscape(window);
   waitFor("the information window to hide", kDialogTimeout,
           [&] { return !IsWindowVisible(window); });
   const HWND focus = focusIn(mainWindow);

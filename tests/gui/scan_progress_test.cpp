@@ -52,6 +52,24 @@ TEST_F(ScanProgressTest, WindowAnswersWhileTheStatusBarShowsProgressThenShowsIts
   EXPECT_EQ(closeProgram(), 0u);
 }
 
+// Explorer, restarted, makes the taskbar buttons anew and tells every window so with the
+// registered "TaskbarButtonCreated": the window takes it during the run (and makes its taskbar
+// list again for the new button), and the run ends as ever. (What the button shows cannot be
+// read back under Wine, whose taskbar list shows no progress.)
+TEST_F(ScanProgressTest, TaskbarButtonMadeAgainDuringTheRunIsTaken) {
+  const UINT buttonCreated = RegisterWindowMessageW(L"TaskbarButtonCreated");
+  ASSERT_NE(buttonCreated, 0u);
+  startMainWindow();
+  showAPathFirst();
+  setFullLog(true);  // a run of some seconds
+  startAndWaitForRun(kFiles / 25);
+  EXPECT_EQ(sendMessage(mainWindow, buttonCreated, 0, 0), 0);
+  waitForReport(kBigScanWait);
+  EXPECT_TRUE(logText() == totalLine(kFiles) + descriptions(kFiles) + report(kFiles));
+  EXPECT_EQ(sendMessage(mainWindow, buttonCreated, 0, 0), 0) << "and after the run";
+  EXPECT_EQ(closeProgram(), 0u);
+}
+
 // Esc during the statistics run: the run stops before its next file; the list keeps every row;
 // the log keeps the descriptions written, then the stopped line and the report so far.
 TEST_F(ScanProgressTest, EscStopsTheRunWithTheStoppedLineAndTheReportOfTheFilesCounted) {

@@ -62,12 +62,13 @@ TEST_P(StuckFileCallTest, FillEscAndCloseAreHandledAtOnceAndTheProgramEnds) {
   click(controls.fillButton);  // a sent click returns once it has been handled
   const long long fill = millisecondsSince(start);
 
-  // Esc, then a message posted behind it that shows when the loop has taken it.
+  // Esc typed, then a Tab behind it, which shows when the loop has taken the keys.
   start = Clock::now();
-  PostMessageW(controls.fileListBox, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-  PostMessageW(controls.folderEdit, EM_SETSEL, 1, 2);
+  const HWND focus = focusedWindow(program->threadId());
+  pressKey(mainWindow, VK_ESCAPE);
+  pressTab(mainWindow);
   waitFor("Esc to be handled", kDialogTimeout,
-          [&] { return sendMessage(controls.folderEdit, EM_GETSEL, 0, 0) == MAKELRESULT(1, 2); });
+          [&] { return focusedWindow(program->threadId()) != focus; });
   const long long esc = millisecondsSince(start);
 
   start = Clock::now();

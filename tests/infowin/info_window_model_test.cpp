@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/memory_files.h"
 #include "tests/support/ogf_builder.h"
 
@@ -73,19 +75,17 @@ TEST_F(InfoFixture, HexEditorThatDoesNotStartIsReported) {
   EXPECT_EQ(launcher.started.size(), 1u) << "one attempt, no retries";
 }
 
-// The notice names the editor and where it is looked for, in the system's order.
+// The notice names the editor and where it is looked for, in order; the current folder is not.
 TEST(HexEditorNotice, NamesTheEditorAndWhereItIsLookedFor) {
   LaunchOutcome missing;
   missing.notFound = true;
   missing.systemError = 2;
   missing.programFolder = "C:\\Программы\\Grimlode";
-  missing.currentFolder = "D:\\Модели";
   EXPECT_EQ(hexEditorNotStartedText(missing),
             "Не найден редактор hexed.exe.\r\n"
             "\r\n"
             "Редактор ищется по порядку:\r\n"
             "- в каталоге программы: C:\\Программы\\Grimlode\r\n"
-            "- в текущем каталоге: D:\\Модели\r\n"
             "- в системных каталогах Windows\r\n"
             "- в каталогах из переменной PATH\r\n"
             "\r\n"
@@ -98,7 +98,9 @@ TEST(HexEditorNotice, NamesTheEditorAndWhereItIsLookedFor) {
   const std::string text = hexEditorNotStartedText(failed);
   EXPECT_TRUE(text.starts_with("Не удалось запустить редактор hexed.exe (код ошибки 193).\r\n"))
       << text;
-  EXPECT_NE(text.find("- в текущем каталоге: D:\\Модели\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("- в каталоге программы: C:\\Программы\\Grimlode\r\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("текущем"), std::string::npos) << text;
   EXPECT_EQ(text.find("Положите"), std::string::npos) << text;
 }
 
@@ -132,6 +134,43 @@ TEST_F(InfoFixture, MissingFileGivesTwoNoticesAndZeroDump) {
   EXPECT_EQ(hex.lines.size(), 33u);
   EXPECT_EQ(description.lines,
             std::vector<std::string>{"Файл \r\n[ gone ]  \r\nсодержит нет данных о типе\r\n"});
+}
+
+// A notice box leaves the main window enabled: an open asked from under the box of another
+// open's read (a double click on another row) does nothing, and the window shows the file of
+// the first open only, its 513 bytes and one description.
+TEST(InfoWindowOpen, AnOpenUnderAnotherOpensNoticeDoesNothing) {
+  struct ReenteringNotices : FileNotices {
+    void fileNameNotFound(const std::string& path) override {
+      paths.push_back(path);
+      if (again) opened.push_back(again());
+    }
+    std::function<bool()> again;
+    std::vector<std::string> paths;
+    std::vector<bool> opened;
+  };
+  MemoryFiles files;
+  files.add("other", std::string(600, 'z'));
+  ReenteringNotices notices;
+  RecordingLauncher launcher;
+  RecordingMemo description, hex, chars;
+  InfoWindowModel model{files, notices, launcher, description, hex, chars};
+  notices.again = [&] { return model.open("other"); };
+
+  EXPECT_TRUE(model.open("gone"));
+  EXPECT_EQ(notices.paths, (std::vector<std::string>{"gone", "gone"}));
+  EXPECT_EQ(notices.opened, (std::vector<bool>{false, false}));
+  EXPECT_EQ(model.bytes().items(), std::vector<std::int32_t>(513, 0));
+  ASSERT_EQ(hex.lines.size(), 33u);
+  EXPECT_EQ(hex.lines[0], "00|00|00|00|00|00|00|00|00|00|00|00|00|00|00|00");
+  EXPECT_EQ(chars.lines.size(), 35u);
+  EXPECT_EQ(description.lines,
+            std::vector<std::string>{"Файл \r\n[ gone ]  \r\nсодержит нет данных о типе\r\n"});
+  EXPECT_EQ(model.hexEditorCommandLine(), "hexed.exe \"gone\"");
+  // Once it has ended, the next open works as ever.
+  notices.again = nullptr;
+  EXPECT_TRUE(model.open("other"));
+  EXPECT_EQ(hex.lines[0], "7A|7A|7A|7A|7A|7A|7A|7A|7A|7A|7A|7A|7A|7A|7A|7A");
 }
 
 TEST(QuoteArgument, KeepsOneArgumentWhateverItHolds) {

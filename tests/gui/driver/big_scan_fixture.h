@@ -117,9 +117,10 @@ class BigScanFixture : public InformationWindowFixture {
     const HWND bar = findStatusBar(mainWindow);
     return bar != nullptr ? windowText(bar) : std::string();
   }
-  // Esc pressed once (the first press, not a repeat) with the focus on `window`.
-  static void pressEscape(HWND window) { PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0x00010001); }
-  void pressEscape() const { pressEscape(controls.fileListBox); }
+  // Esc typed on the keyboard once `window` (a top-level window of the program: the main window
+  // unless told) is in the foreground: the key goes where its focus is.
+  static void pressEscape(HWND window) { pressKey(window, VK_ESCAPE); }
+  void pressEscape() const { pressEscape(mainWindow); }
 
   // Starts a scan of the tree with the full log and removes `count` files from list position
   // `first` on once the walk has listed them, long before the run comes to them: it reads the

@@ -17,16 +17,12 @@ inline constexpr std::string_view kHexEditButtonText = "Hex Edit";
 
 // The notice when "Hex Edit" finds no hexed.exe: where it was looked for, in order. Its caption
 // is the button's text.
-inline std::string hexEditorNotFoundText(const std::string& programFolder,
-                                         const std::string& currentFolder) {
+inline std::string hexEditorNotFoundText(const std::string& programFolder) {
   return "Не найден редактор hexed.exe.\r\n"
          "\r\n"
          "Редактор ищется по порядку:\r\n"
          "- в каталоге программы: " +
          programFolder +
-         "\r\n"
-         "- в текущем каталоге: " +
-         currentFolder +
          "\r\n"
          "- в системных каталогах Windows\r\n"
          "- в каталогах из переменной PATH\r\n"

@@ -69,6 +69,27 @@ void pressKey(HWND window, WORD key, std::initializer_list<WORD> modifiers) {
   }
 }
 
+void doubleClickOnScreen(POINT screenPoint, bool rightButton) {
+  // The buttons act where the system has the pointer: under Wine a move takes effect a moment
+  // after SetCursorPos returns, so the clicks wait until it has.
+  if (!SetCursorPos(screenPoint.x, screenPoint.y)) throw DriverError("cannot move the pointer");
+  waitFor("the pointer at the point", milliseconds{2000}, [&] {
+    POINT at{};
+    return GetCursorPos(&at) && at.x == screenPoint.x && at.y == screenPoint.y;
+  });
+  const DWORD down = rightButton ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  const DWORD up = rightButton ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  // A move on the spot first: the window under the pointer is the one the move finds.
+  INPUT inputs[5]{};
+  inputs[0].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE;
+  for (int i = 1; i < 5; ++i) {
+    inputs[i].type = INPUT_MOUSE;
+    inputs[i].mi.dwFlags = i % 2 == 1 ? down : up;
+  }
+  if (SendInput(5, inputs, sizeof(INPUT)) != 5) throw DriverError("cannot send the double click");
+}
+
 void selectRow(HWND listBox, int row) {
   if (sendMessage(listBox, LB_SETCURSEL, static_cast<WPARAM>(row), 0) == LB_ERR && row >= 0) {
     throw DriverError("list box has no row " + std::to_string(row));

@@ -23,6 +23,10 @@ void pressTab(HWND window, bool backwards = false);
 // with no window, wherever the keyboard goes now (an open menu).
 void pressKey(HWND window, WORD key, std::initializer_list<WORD> modifiers = {});
 
+// A double click of the mouse's left (or right) button at a point of the screen, as a user
+// makes it: the window under the pointer gets it, whichever window is in the foreground.
+void doubleClickOnScreen(POINT screenPoint, bool rightButton = false);
+
 // Makes `row` the current row without notifying (as LB_SETCURSEL does).
 void selectRow(HWND listBox, int row);
 // Clicks a row with the left mouse button, which also gives the list the focus.
