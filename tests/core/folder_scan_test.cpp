@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/deep_folder_chain.h"
+
 namespace grimlode {
 namespace {
 
@@ -87,62 +89,20 @@ TEST_F(ScanFixture, FolderLinksAreNotFollowed) {
   EXPECT_EQ(scan("r"), std::vector<std::string>{"r\\a.ogf"});
 }
 
-// A chain of folders `depth` levels deep under "C:\\m\\", one "d" in each, every folder holding
-// "a.ogf" before its sub-folder and "b.ogf" after it. The level of a folder is told by the length
-// of its path, so the tree costs no memory of its own.
-class DeepChain : public FolderLister {
- public:
-  static constexpr std::string_view kRoot = "C:\\m\\";
-  explicit DeepChain(std::size_t depth) : depth_(depth) {}
-
-  std::unique_ptr<FolderListing> open(const std::string& path) override {
-    struct Listing : FolderListing {
-      std::vector<FolderEntry> entries;
-      std::size_t next_ = 0;
-      bool next(FolderEntry& entry) override {
-        if (next_ >= entries.size()) return false;
-        entry = entries[next_++];
-        return true;
-      }
-    };
-    auto listing = std::make_unique<Listing>();
-    listing->entries.push_back(file("a.ogf"));
-    if (levelOf(path) < depth_) listing->entries.push_back(folder("d"));
-    listing->entries.push_back(file("b.ogf"));
-    ++opened;
-    return listing;
-  }
-  char separator() const override { return '\\'; }
-  static std::size_t levelOf(const std::string& path) {
-    return (path.size() - kRoot.size()) / 2;  // "d\\" per level
-  }
-
-  std::size_t opened = 0;
-
- private:
-  std::size_t depth_;
-};
-
 // The walk keeps no frame per level on the stack it runs on: a tree of 20,000 levels (what
 // Windows' long paths allow of one-letter folders is some 16,000) is walked on a worker thread
 // with the default stack, in the same order as a shallow one: every "a.ogf" on the way down,
 // every "b.ogf" on the way back up.
 TEST(DeepTree, TwentyThousandLevelsOnAWorkerThread) {
   constexpr std::size_t kDepth = 20000;
-  DeepChain chain(kDepth);
+  testing::DeepFolderChain chain(kDepth);
   std::size_t found = 0;
   bool inOrder = true;
   std::optional<std::size_t> count;
   std::thread worker([&] {
     ScanCallbacks callbacks;
     callbacks.found = [&](const std::string& path) {
-      // Down: "a.ogf" at levels 0..kDepth; up: "b.ogf" at levels kDepth..0.
-      const bool down = found <= kDepth;
-      const std::size_t level = down ? found : 2 * kDepth + 1 - found;
-      const std::string name = down ? "a.ogf" : "b.ogf";
-      inOrder = inOrder && path.size() == DeepChain::kRoot.size() + 2 * level + name.size() &&
-                path.starts_with(DeepChain::kRoot) && path.ends_with(name) &&
-                (level == 0 || path.ends_with("d\\" + name));
+      inOrder = inOrder && chain.isFoundInOrder(found, path);
       ++found;
     };
     count = scanFolder(chain, "C:\\m", callbacks);
