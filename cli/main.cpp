@@ -1,15 +1,21 @@
 // grimlode-cli: the program's folder scan, file description and leading-bytes dump for scripts.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/cli_output.h"
 #include "cli/commands.h"
+#include "cli/number_argument.h"
 #include "core/ogf_stream.h"
+#include "platform/file_services.h"
+#include "platform/standard_stream.h"
 
 #ifdef _WIN32
 #include "platform/win32/utf16.h"
@@ -18,24 +24,75 @@
 namespace grimlode::cli {
 namespace {
 
+// The exit statuses, as the README's table and the manual page give them.
 constexpr int kUsageError = 2;
-// A command that failed outright (a listing or a read threw): its output is cut short.
+// A command that failed outright (a listing or a read threw, or its output could not be
+// written): its output is cut short.
 constexpr int kFailed = 1;
 
-int failed(const char* why) {
-  std::fflush(stdout);  // what was written so far, then why it ends there
-  std::fprintf(stderr, "grimlode-cli: %s\n", why);
+constexpr std::array<std::string_view, 3> kCommands = {"scan", "describe", "dump"};
+
+// The help's closing part, which the manual page takes over too.
+std::string helpFooter() {
+  return "Numbers: --offset is a decimal number, or a hexadecimal one after 0x (0x10 is 16); "
+         "--threads is a decimal number.\n\n"
+         "Output: results on standard output, as UTF-8 with the system's line ends (to a "
+         "Windows console as its own text); notices on standard error, each naming its path.\n\n"
+         "JSON (scan --json): {\"folder\", \"files\": [{\"path\", \"typeCode\", \"category\", "
+         "\"strings\"}], \"total\", \"counts\"}. A path that is not valid UTF-8 shows U+FFFD "
+         "in \"path\" and has its bytes in \"pathBytes\" (base64); \"folderBytes\" likewise.\n\n"
+         "Exit status: 0 when everything could be read; 1 when a file or folder could not be "
+         "read (the output is complete all the same), or the command failed outright, its "
+         "output cut short (a failed write of its output among them); 2 for a usage error.\n\n"
+         "A string read from a file is shown up to its first " +
+         std::to_string(kLongestKeptString) +
+         " bytes; a longer one is cut there and followed by \"…\".";
+}
+
+// Text with LF line ends, as the parser makes it, in the system's line ends.
+std::string withLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\n')
+      out += kLineEnd;
+    else
+      out += c;
+  }
+  return out;
+}
+
+int failed(std::string_view why) {
+  sayOnStandardError(why);  // after what was written so far
   return kFailed;
 }
 
-int run(std::vector<std::string> args) {
+// A number option read by readNumber; the parser keeps its text.
+void readNumberOption(const CLI::App& command, const char* name, const std::string& text,
+                      const NumberRule& rule, std::int64_t& value) {
+  if (command.count(name) == 0) return;
+  std::string reason;
+  const auto number = readNumber(text, rule, reason);
+  if (!number) throw CLI::ValidationError(name, reason);
+  value = *number;
+}
+
+// A FOLDER that names something other than a folder (a file, a FIFO) is a usage error. What
+// does not exist is told by the walk, as a folder that cannot be listed.
+bool namesAFile(const std::string& folder) {
+  return makeSystemFileOpener()->open(folder).outcome != OpenOutcome::NotFound;
+}
+
+int runCommand(std::vector<std::string> args) {
   CLI::App app{"Lists, counts and describes OGF files (\"*.ogf\") as grimlode does.",
                "grimlode-cli"};
   app.set_version_flag("--version", GRIMLODE_VERSION);
+  app.set_help_all_flag("--help-all", "Print the help of every command and exit");
   app.require_subcommand(1, 1);
-  app.footer("A string read from a file is shown up to its first " +
-             std::to_string(kLongestKeptString) +
-             " bytes; a longer one is cut there and followed by \"…\".");
+  app.footer(helpFooter());
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return std::string(error.what()) + "\nRun grimlode-cli --help for more information.\n";
+  });
 
   ScanRequest scan;
   CLI::App* scanCommand = app.add_subcommand(
@@ -45,10 +102,12 @@ int run(std::vector<std::string> args) {
   scanCommand->add_option("FOLDER", scan.folder, "The folder to walk")->required();
   scanCommand->add_flag("--full-log", scan.fullLog, "Describe every file found");
   scanCommand->add_flag("--json", scan.json, "One JSON document with every file and the counts");
+  std::string threadsText = std::to_string(scan.threads);
   scanCommand
-      ->add_option("--threads", scan.threads,
-                   "At most this many threads list folders ahead, and as many read files ahead")
-      ->check(CLI::Range(1u, 64u))
+      ->add_option("--threads", threadsText,
+                   "At most this many threads list folders ahead, and as many read files ahead "
+                   "(1 to 64)")
+      ->type_name("N")
       ->capture_default_str();
 
   std::vector<std::string> describePaths;
@@ -56,33 +115,76 @@ int run(std::vector<std::string> args) {
   describeCommand->add_option("FILE", describePaths, "OGF files")->required();
 
   std::string dumpPath;
-  std::int32_t dumpOffset = 0;
+  std::string offsetText = "0";
   CLI::App* dumpCommand = app.add_subcommand(
       "dump", "Print the hex and character lines of the 513 bytes of FILE from the offset");
   dumpCommand->add_option("FILE", dumpPath, "The file")->required();
-  dumpCommand->add_option("--offset", dumpOffset, "Start offset in bytes")
-      ->check(CLI::Number)
-      ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()))
+  dumpCommand
+      ->add_option("--offset", offsetText,
+                   "Start offset in bytes, 0 to 2147483647; decimal, or hexadecimal after 0x")
+      ->type_name("N")
       ->capture_default_str();
 
+  std::int64_t threads = scan.threads;
+  std::int64_t offset = 0;
   try {
+    // At the top there are only options, so the first other word must name a command.
+    if (args.empty()) throw CLI::RequiredError("A command (scan, describe or dump)");
+    if (!args.front().starts_with('-') &&
+        std::find(kCommands.begin(), kCommands.end(), args.front()) == kCommands.end())
+      throw CLI::ValidationError("\"" + args.front() +
+                                 "\" is not a command: the commands are "
+                                 "scan, describe and dump");
     std::reverse(args.begin(), args.end());  // CLI11 takes the arguments last first
     app.parse(args);
+    readNumberOption(*scanCommand, "--threads", threadsText, {.least = 1, .most = 64}, threads);
+    readNumberOption(
+        *dumpCommand, "--offset", offsetText,
+        {.least = 0, .most = std::numeric_limits<std::int32_t>::max(), .hexadecimal = true},
+        offset);
     if (scanCommand->parsed() && scan.folder.empty())
       throw CLI::ValidationError("FOLDER", "the folder must not be empty");
+    if (scanCommand->parsed() && namesAFile(scan.folder))
+      throw CLI::ValidationError("FOLDER", "\"" + scan.folder + "\" is a file, not a folder");
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error);
+    // Help and version go to standard output, usage errors to standard error.
+    std::ostringstream out, err;
+    const int status = app.exit(error, out, err);
+    ResultOutput().write(withLineEnds(out.str()));
+    if (!err.str().empty()) {
+      standardOutput().flush();
+      standardError().write("grimlode-cli: " + withLineEnds(err.str()));
+    }
     return status == 0 ? 0 : kUsageError;  // --help and --version succeed
   }
+  scan.threads = static_cast<unsigned>(threads);
+  if (scanCommand->parsed()) return runScan(scan);
+  if (describeCommand->parsed()) return runDescribe(describePaths);
+  return runDump(dumpPath, static_cast<std::int32_t>(offset));
+}
+
+// The command's status, made 1 when its output or its notices could not be written all. A reader
+// that closed the pipe ends the program quietly (with the status 1); any other failure is told on
+// standard error as "grimlode-cli: standard output: <reason>".
+int run(std::vector<std::string> args) {
+  int status;
   try {
-    if (scanCommand->parsed()) return runScan(scan);
-    if (describeCommand->parsed()) return runDescribe(describePaths);
-    return runDump(dumpPath, dumpOffset);
+    status = runCommand(std::move(args));
+  } catch (const OutputFailed&) {
+    status = kFailed;
   } catch (const std::exception& error) {
-    return failed(error.what());
+    status = failed(error.what());
   } catch (...) {
-    return failed("failed");
+    status = failed("failed");
   }
+  standardOutput().flush();
+  for (StandardStream* stream : {&standardOutput(), &standardError()}) {
+    if (stream->state() == StandardStream::State::Good) continue;
+    if (stream->state() == StandardStream::State::Failed)
+      sayOnStandardError(std::string(stream->name()) + ": " + stream->reason());
+    status = std::max(status, kFailed);
+  }
+  return status;
 }
 
 }  // namespace
