@@ -87,6 +87,9 @@ int runCommand(std::vector<std::string> args) {
   CLI::App app{"Lists, counts and describes OGF files (\"*.ogf\") as grimlode does.",
                "grimlode-cli"};
   app.set_version_flag("--version", GRIMLODE_VERSION);
+  // On Windows the parser would take "/name" as the option --name; there it is a path from the
+  // root of the current drive.
+  app.allow_windows_style_options(false);
   app.set_help_all_flag("--help-all", "Print the help of every command and exit");
   app.require_subcommand(1, 1);
   app.footer(helpFooter());

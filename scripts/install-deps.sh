@@ -15,8 +15,8 @@ packages=(
   hyperfine time
   # the packages: library dependencies of the Debian package, checking the manifest
   dpkg-dev file libxml2-utils
-  # used by the scripts themselves
-  git procps coreutils jq
+  # used by the scripts themselves; script(1) gives the Windows command line a terminal in a test
+  git procps coreutils jq bsdutils
 )
 
 missing=()
