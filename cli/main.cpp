@@ -12,6 +12,7 @@
 
 #include "cli/cli_output.h"
 #include "cli/commands.h"
+#include "cli/help_text.h"
 #include "cli/number_argument.h"
 #include "core/ogf_stream.h"
 #include "platform/file_services.h"
@@ -32,21 +33,34 @@ constexpr int kFailed = 1;
 
 constexpr std::array<std::string_view, 3> kCommands = {"scan", "describe", "dump"};
 
-// The help's closing part, which the manual page takes over too.
+// The help's closing part, which the manual page takes over too: headings, and under them
+// paragraphs or terms (indented) with their descriptions.
 std::string helpFooter() {
-  return "Numbers: --offset is a decimal number, or a hexadecimal one after 0x (0x10 is 16); "
-         "--threads is a decimal number.\n\n"
-         "Output: results on standard output, as UTF-8 with the system's line ends (to a "
-         "Windows console as its own text); notices on standard error, each naming its path.\n\n"
-         "JSON (scan --json): {\"folder\", \"files\": [{\"path\", \"typeCode\", \"category\", "
-         "\"strings\"}], \"total\", \"counts\"}. A path that is not valid UTF-8 shows U+FFFD "
-         "in \"path\" and has its bytes in \"pathBytes\" (base64); \"folderBytes\" likewise.\n\n"
-         "Exit status: 0 when everything could be read; 1 when a file or folder could not be "
-         "read (the output is complete all the same), or the command failed outright, its "
-         "output cut short (a failed write of its output among them); 2 for a usage error.\n\n"
-         "A string read from a file is shown up to its first " +
+  return "Numbers:\n"
+         "The offset of dump is a decimal number, or a hexadecimal one after 0x or 0X (0x10 is "
+         "16); leading zeros are decimal (010 is 10). The threads of scan are a decimal number. A "
+         "sign, a "
+         "blank or an exponent is a usage error.\n"
+         "Output:\n"
+         "Results go to standard output as UTF-8 with the system's line ends (LF on Linux, CR LF "
+         "on Windows); on Windows a console gets them as its own text, whatever its code page. "
+         "Notices go to standard error, each naming its path. A string read from a file is shown "
+         "up to its first " +
          std::to_string(kLongestKeptString) +
-         " bytes; a longer one is cut there and followed by \"…\".";
+         " bytes; a longer one is cut there and followed by an ellipsis (U+2026).\n"
+         "JSON:\n"
+         "scan --json prints {\"folder\", \"files\": [{\"path\", \"typeCode\", \"category\", "
+         "\"strings\"}], \"total\", \"counts\"}. A path that is not valid UTF-8 shows U+FFFD "
+         "in \"path\", and its bytes follow in base64 as \"pathBytes\" (\"folderBytes\" for the "
+         "folder).\n"
+         "Exit status:\n"
+         "  0  Everything could be read.\n"
+         "  1  A file or folder could not be read (the output is complete all the same); or the "
+         "command failed outright, its output cut short: a listing or a read failed, or standard "
+         "output or standard error could not be written (a reader that closed the pipe ends the "
+         "program quietly).\n"
+         "  2  A usage error: an unknown command or option, a missing argument, an empty FOLDER "
+         "or one that is a file, a number that is not one or out of its range.\n";
 }
 
 // Text with LF line ends, as the parser makes it, in the system's line ends.
@@ -86,13 +100,17 @@ bool namesAFile(const std::string& folder) {
 int runCommand(std::vector<std::string> args) {
   CLI::App app{"Lists, counts and describes OGF files (\"*.ogf\") as grimlode does.",
                "grimlode-cli"};
-  app.set_version_flag("--version", GRIMLODE_VERSION);
+  const std::string footer = helpFooter();
+  app.formatter_fn([&](const CLI::App* shown, std::string, CLI::AppFormatMode) {
+    return helpText(app, shown == &app ? nullptr : shown, footer);
+  });
+  app.set_help_flag("-h,--help", "Print this help and exit; after a command, its own help");
+  app.set_version_flag("--version", GRIMLODE_VERSION, "Print the version and exit");
   // On Windows the parser would take "/name" as the option --name; there it is a path from the
   // root of the current drive.
   app.allow_windows_style_options(false);
   app.set_help_all_flag("--help-all", "Print the help of every command and exit");
   app.require_subcommand(1, 1);
-  app.footer(helpFooter());
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
     return std::string(error.what()) + "\nRun grimlode-cli --help for more information.\n";
   });
@@ -108,8 +126,8 @@ int runCommand(std::vector<std::string> args) {
   std::string threadsText = std::to_string(scan.threads);
   scanCommand
       ->add_option("--threads", threadsText,
-                   "At most this many threads list folders ahead, and as many read files ahead "
-                   "(1 to 64)")
+                   "At most this many threads list folders ahead, and as many read files "
+                   "ahead; 1 to 64")
       ->type_name("N")
       ->capture_default_str();
 
