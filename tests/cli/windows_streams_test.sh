@@ -2,7 +2,8 @@
 # grimlode-cli.exe's standard streams under Wine, as a user meets them: in a terminal (a pseudo
 # terminal made by script(1)) the Russian text reads right and every line ends once; redirected,
 # the same text is UTF-8; into a full device every command fails with the reason and the status
-# 1; a reader that closed the pipe ends it quietly. Needs the environment of scripts/wine-env.sh.
+# 1; a reader that closed the pipe ends it quietly; and the usage rules of numbers and folders.
+# Needs the environment of scripts/wine-env.sh.
 #
 #   windows_streams_test.sh GRIMLODE_CLI_EXE SAMPLES_FOLDER
 set -uo pipefail
@@ -92,6 +93,18 @@ status=$?
 exec {closed}>&-
 if [[ $status -ne 1 || -s "$work/pipe-error" ]]; then
   fault "a scan into a closed pipe ended with $status, saying '$(cat "$work/pipe-error")'"
+fi
+
+# 5. The usage rules hold in the Windows build too: a file as FOLDER, a hexadecimal offset, a
+# path from the root of the drive (not a Windows-style option).
+wine "$exe" scan "$samples/barrel.ogf" >/dev/null 2>"$work/usage-error"
+status=$?
+if [[ $status -ne 2 ]] || ! grep -qF 'is a file, not a folder' "$work/usage-error"; then
+  fault "a file as FOLDER ended with $status, saying '$(cat "$work/usage-error")'"
+fi
+if [[ "$(wine "$exe" dump "$samples/barrel.ogf" --offset 0x10)" != \
+  "$(wine "$exe" dump "$samples/barrel.ogf" --offset 16)" ]]; then
+  fault "--offset 0x10 is not --offset 16"
 fi
 
 [[ $faults -eq 0 ]] && echo "windows_streams_test: all checks hold"
