@@ -60,7 +60,13 @@ std::string helpFooter() {
          "output or standard error could not be written (a reader that closed the pipe ends the "
          "program quietly).\n"
          "  2  A usage error: an unknown command or option, a missing argument, an empty FOLDER "
-         "or one that is a file, a number that is not one or out of its range.\n";
+         "or one that is a file, a number that is not one or out of its range.\n"
+         "Examples:\n"
+         "  grimlode-cli scan --full-log models  The log of every OGF file under models, each "
+         "described.\n"
+         "  grimlode-cli scan --json models > models.json  The same as one JSON document.\n"
+         "  grimlode-cli dump --offset 0x200 models/barrel.ogf  The 513 bytes from offset 512 "
+         "in hex and as characters.\n";
 }
 
 // Text with LF line ends, as the parser makes it, in the system's line ends.
