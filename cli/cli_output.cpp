@@ -1,18 +1,9 @@
 #include "cli/cli_output.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#define GRIMLODE_ISATTY _isatty
-#define GRIMLODE_FILENO _fileno
-#else
-#include <unistd.h>
-#define GRIMLODE_ISATTY isatty
-#define GRIMLODE_FILENO fileno
-#endif
+#include "platform/standard_stream.h"
 
 namespace grimlode::cli {
 
@@ -38,25 +29,30 @@ std::string asLine(std::string text) {
   return text;
 }
 
-ResultOutput::ResultOutput() {
-#ifdef _WIN32
-  // The line ends are written as they are: no text-mode translation of LF.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-  static char buffer[1 << 16];
-  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+void ResultOutput::write(std::string_view text) {
+  if (!standardOutput().write(text)) throw OutputFailed();
 }
 
-void ResultOutput::write(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+void ResultOutput::flush() {
+  if (!standardOutput().flush()) throw OutputFailed();
 }
 
 void ResultOutput::addLine(std::string_view text) { write(asLine(std::string(text))); }
 
+void sayOnStandardError(std::string_view text) {
+  // Standard output first: results and notices stay in order on a shared terminal. A failure of
+  // either is remembered by its stream.
+  standardOutput().flush();
+  std::string line = "grimlode-cli: ";
+  line += text;
+  line += kLineEnd;
+  standardError().write(line);
+}
+
 void Notices::say(const std::string& path, std::string_view text) {
   std::string line = "grimlode-cli: " + path + ": ";
   line += text;
-  line += '\n';
+  line += kLineEnd;
   std::lock_guard lock(mutex_);
   anyUnread_ = true;
   if (held_)
@@ -77,8 +73,10 @@ void Notices::printHeld(std::string_view line) {
 
 void Notices::print(std::string_view line) {
   if (progress_) progress_->clear();
-  std::fflush(stdout);  // the results before it come first on a shared terminal or in 2>&1
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  // The results before it come first on a shared terminal or in 2>&1. A failure of either
+  // stream is remembered by it.
+  standardOutput().flush();
+  standardError().write(line);
 }
 
 void Notices::fileNameNotFound(const std::string& path) { say(path, kFileNotFoundText); }
@@ -97,7 +95,7 @@ OpenedFile ReportingOpener::open(const std::string& path) {
 }
 
 Progress::Progress()
-    : terminal_(GRIMLODE_ISATTY(GRIMLODE_FILENO(stderr)) != 0),
+    : terminal_(standardError().terminal()),
       start_(std::chrono::steady_clock::now()),
       lastDrawn_(start_) {}
 
@@ -108,16 +106,15 @@ void Progress::update(std::size_t found, std::size_t classified) {
     return;
   lastDrawn_ = now;
   std::lock_guard lock(mutex_);
-  std::fprintf(stderr, "\rgrimlode-cli: found %zu, classified %zu ", found, classified);
-  std::fflush(stderr);
+  standardError().write("\rgrimlode-cli: found " + std::to_string(found) + ", classified " +
+                        std::to_string(classified) + " ");
   shown_ = true;
 }
 
 void Progress::clear() {
   std::lock_guard lock(mutex_);
   if (!shown_) return;
-  std::fprintf(stderr, "\r%60s\r", "");
-  std::fflush(stderr);
+  standardError().write("\r" + std::string(60, ' ') + "\r");
   shown_ = false;
 }
 

@@ -1,12 +1,13 @@
 // Standard output and standard error of grimlode-cli: results as UTF-8 text with the platform's
-// line ends, notices naming the path, and a progress line that only a terminal gets to see.
+// line ends (UTF-16 to a Windows console), notices naming the path, and a progress line that only
+// a terminal gets to see. Every write is checked.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
-#include <cstdio>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -24,13 +25,25 @@ inline constexpr std::string_view kLineEnd = "\n";
 // line end, all in the platform's line ends.
 std::string asLine(std::string text);
 
+// Thrown when standard output cannot be written: the command ends there, and the program says
+// why (or, when the reader closed the pipe, ends quietly).
+class OutputFailed : public std::runtime_error {
+ public:
+  OutputFailed() : std::runtime_error("standard output cannot be written") {}
+};
+
+// The results, on standard output. Throws OutputFailed when a write fails.
 class ResultOutput {
  public:
-  ResultOutput();
   // Writes text followed by a line end, as a memo adds it.
   void addLine(std::string_view text);
   void write(std::string_view text);
+  void flush();
 };
+
+// Writes "grimlode-cli: " and text, then a line end, on standard error, after what standard
+// output holds back. A failure is remembered by the stream and told at the end.
+void sayOnStandardError(std::string_view text);
 
 class Progress;
 

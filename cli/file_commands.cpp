@@ -19,7 +19,7 @@ int runDescribe(const std::vector<std::string>& paths) {
   ResultOutput out;
   // The description memo adds the text and one more line end.
   for (const std::string& path : paths) out.addLine(description.describe(path));
-  std::fflush(stdout);
+  out.flush();
   return notices.anyUnread() ? 1 : 0;
 }
 
@@ -46,7 +46,7 @@ int runDump(const std::string& path, std::int32_t offset) {
   for (const auto& line : hexLines) out.addLine(line);
   out.addLine("");
   for (const auto& line : charLines) out.addLine(line);
-  std::fflush(stdout);
+  out.flush();
   return notices.anyUnread() ? 1 : 0;
 }
 

@@ -21,11 +21,12 @@
 namespace grimlode::cli {
 namespace {
 
-// One file's record as the JSON library would dump {"path", "typeCode", "category", "strings"},
-// written without building the library's value.
+// One file's record as the JSON library would dump {"path", "pathBytes" (only for a path that is
+// not valid UTF-8), "typeCode", "category", "strings"}, written without building the library's
+// value.
 void appendFileRecord(std::string& out, const std::string& path, const OgfRecord& record) {
-  out += "{\"path\":";
-  appendJsonString(out, path);
+  out += '{';
+  appendJsonName(out, "path", path);
   out += ",\"typeCode\":";
   out += record.typeCode ? std::to_string(*record.typeCode) : "null";
   out += ",\"category\":";
@@ -254,9 +255,10 @@ void writeJson(ScanServices& services, const std::string& folder) {
   OgfStream stream(services.opener(), services.notices);
   std::size_t counts[4] = {0, 0, 0, 0};
   ResultOutput& out = services.out;
-  out.write("{\"folder\": ");
-  out.write(jsonText(folder));
-  out.write(", \"files\": [");
+  std::string head = "{\"folder\": " + jsonText(folder);
+  if (!isValidUtf8(folder)) head += ", \"folderBytes\": \"" + base64(folder) + "\"";
+  head += ", \"files\": [";
+  out.write(head);
   std::size_t index = 0;
   std::string text;
   // A notice stands on a line of its own before the record of its file, or between the records
@@ -312,7 +314,7 @@ int runScan(const ScanRequest& request) {
     writeJson(services, request.folder);
   else
     writeLog(services, request.fullLog);
-  std::fflush(stdout);
+  services.out.flush();
   return services.notices.anyUnread() ? 1 : 0;
 }
 

@@ -2,7 +2,8 @@
 # Checks the packages that scripts/package.sh made, taken as a user takes them.
 #
 #   check-packages.sh deb
-#       The Debian package of grimlode-cli: its name, control fields and files; its grimlode-cli,
+#       The Debian package of grimlode-cli: its name, control fields and files; lintian finds no
+#       error or warning in it; its manual page reads without a warning from man; its grimlode-cli,
 #       run from an extracted tree, prints the project version and scans samples/.
 #   check-packages.sh zip [GUI_TEST_PROGRAM]
 #       grimlode-<version>-win64.zip: its files; the exes import nothing but Windows' own DLLs;
@@ -82,9 +83,28 @@ check_deb() {
   dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' >"$work/deb-files"
   expect_files "the Debian package" "$work/deb-files" ./usr/bin/grimlode-cli \
     ./usr/share/doc/grimlode-cli/README.md ./usr/share/doc/grimlode-cli/LICENSE \
+    ./usr/share/doc/grimlode-cli/copyright ./usr/share/doc/grimlode-cli/changelog.gz \
+    ./usr/share/man/man1/grimlode-cli.1.gz ./usr/share/bash-completion/completions/grimlode-cli \
     "${documents[@]/#/./usr/share/doc/grimlode-cli/}"
 
+  # Debian's own checks: no error and no warning (informational tags are not faults).
+  local lintian_output lintian_status
+  lintian_output=$(lintian --fail-on error,warning --tag-display-limit 0 "$package" 2>&1)
+  lintian_status=$?
+  lintian_output=$(grep -v '^running with root privileges' <<<"$lintian_output")
+  if [[ $lintian_status -ne 0 ]]; then
+    fault "lintian finds faults in $(basename "$package"):"$'\n'"$lintian_output"
+  elif [[ -n "$lintian_output" ]]; then
+    echo "check-packages: lintian, informational only:"$'\n'"$lintian_output"
+  fi
+
   dpkg-deb -x "$package" "$work/deb"
+  local page="$work/deb/usr/share/man/man1/grimlode-cli.1.gz" man_warnings
+  if [[ -f "$page" ]]; then
+    man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+    [[ -z "$man_warnings" ]] || fault "man warns about the manual page:"$'\n'"$man_warnings"
+    zgrep -q -- '--offset' "$page" || fault "the manual page does not name --offset"
+  fi
   check_command_line "grimlode-cli of the Debian package" "$version" "$repo_root/samples" \
     "$work/deb/usr/bin/grimlode-cli"
 }

@@ -13,10 +13,11 @@ packages=(
   wine wine64 xvfb xauth imagemagick fonts-wine fonts-dejavu-core locales
   # timing the command-line program
   hyperfine time
-  # the packages: library dependencies of the Debian package, checking the manifest
-  dpkg-dev file libxml2-utils
-  # used by the scripts themselves
-  git procps coreutils jq
+  # the packages: library dependencies of the Debian package, checking the manifest, the manual
+  # page made from the help, checking the Debian package as Debian does
+  dpkg-dev file libxml2-utils help2man gzip lintian man-db
+  # used by the scripts themselves; script(1) gives the Windows command line a terminal in a test
+  git procps coreutils jq bsdutils
 )
 
 missing=()

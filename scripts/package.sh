@@ -33,7 +33,7 @@ for kind in "${kinds[@]}"; do
   case $kind in
     deb)
       rm -f "$packages_dir"/grimlode-cli_*.deb
-      make_package release grimlode-cli
+      make_package release grimlode-cli grimlode-cli-package-files
       ;;
     zip)
       rm -f "$packages_dir"/grimlode-*-win64.zip
