@@ -8,8 +8,8 @@
 // walk of the benchmarks.
 //   bench_baseline_parallel [--own-files] ROOT [THREADS]
 #include <dirent.h>
-#include <sched.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

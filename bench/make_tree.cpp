@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   const std::size_t count = std::strtoull(argv[2], nullptr, 10);
-  const std::size_t folderCount = argc == 5                ? std::strtoull(argv[4], nullptr, 10)
+  const std::size_t folderCount = argc == 5          ? std::strtoull(argv[4], nullptr, 10)
                                   : count >= 1000000 ? 5400
                                   : count >= 100000  ? 4000
                                                      : 2000;
