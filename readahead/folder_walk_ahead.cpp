@@ -25,6 +25,7 @@ FolderWalkAhead::FolderWalkAhead(FolderLister& lister, std::string folder, std::
     : lister_(lister),
       lowerMask_(std::move(lowerMask)),
       listingsAhead_(std::max<std::size_t>(1, options.listingsAhead)),
+      entriesAhead_(std::max<std::size_t>(1, options.entriesAhead)),
       wakeRoom_(std::max<std::size_t>(1, listingsAhead_ / 16)),
       walkAwaited_(std::move(options.walkAwaited)),
       rootFolder_(std::move(folder)),
@@ -69,7 +70,7 @@ std::unique_ptr<FolderWalkAhead::Listing> FolderWalkAhead::list(const std::strin
 
 void FolderWalkAhead::listAhead(std::unique_lock<std::mutex>& lock) {
   while (pool_.running()) {
-    if (pending_.empty() || ahead_ >= listingsAhead_) {
+    if (pending_.empty() || !roomAhead()) {
       pool_.waitForWork(lock, [&] { return worthWaking(); });
       continue;
     }
@@ -123,6 +124,7 @@ void FolderWalkAhead::addPending(Listing& listing) {
 
 void FolderWalkAhead::publish(SubFolder& subFolder, std::unique_ptr<Listing> listing) {
   Listing& listed = *listing;
+  entriesAheadNow_ += listed.entries.size();
   subFolder.listing = std::move(listing);
   subFolder.state = SubFolder::State::Listed;
   addPending(listed);
@@ -162,7 +164,10 @@ FolderWalkAhead::Listing& FolderWalkAhead::enter(SubFolder& subFolder, const std
   if (listing.failure) std::rethrow_exception(listing.failure);
   if (listing.readable) frames_.push_back(Frame{&subFolder, &listing, foundListed});
   // A place freed under the bound, or the sub-folders of a folder the walk listed itself.
-  if (subFolder.listedAhead) --ahead_;
+  if (subFolder.listedAhead) {
+    --ahead_;
+    entriesAheadNow_ -= listing.entries.size();
+  }
   moreWork();
   return listing;
 }

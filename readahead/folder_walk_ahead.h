@@ -21,8 +21,13 @@
 namespace grimlode {
 
 struct WalkAheadOptions {
-  unsigned threads = 4;             // listing threads beside the walking one; 0 lists on the walk
-  std::size_t listingsAhead = 256;  // folders being listed or listed ahead of the walk (at least 1)
+  unsigned threads = 4;  // listing threads beside the walking one; 0 lists on the walk
+  std::size_t listingsAhead =
+      1024;  // folders being listed or listed ahead of the walk (at least 1)
+  // Entries (found files and sub-folders) of the folders listed ahead, beyond which the pool
+  // lists no more folders ahead: a few thousand folders of a few entries each, or a few dozen
+  // of a few hundred, hold about as much.
+  std::size_t entriesAhead = 16384;
   // With it, no listing thread starts at first, and one more (up to `threads`) each time the
   // listings keep waiting for the device; without it, all start at once.
   ThreadWaitCounter waits = nullptr;
@@ -115,11 +120,17 @@ class FolderWalkAhead {
   void moreWork();
   // Whether an idle thread is worth waking: a folder waits to be listed, and the bound has room
   // for wakeRoom_ more. A thread awake lists on while there is room for one.
-  bool worthWaking() const { return !pending_.empty() && ahead_ + wakeRoom_ <= listingsAhead_; }
+  bool worthWaking() const {
+    return !pending_.empty() && ahead_ + wakeRoom_ <= listingsAhead_ &&
+           entriesAheadNow_ < entriesAhead_;
+  }
+  // Whether the bounds leave room to list one more folder ahead.
+  bool roomAhead() const { return ahead_ < listingsAhead_ && entriesAheadNow_ < entriesAhead_; }
 
   FolderLister& lister_;
   const std::string lowerMask_;
   const std::size_t listingsAhead_;
+  const std::size_t entriesAhead_;
   // Room under the bound that wakes an idle thread: a wake-up for each folder entered made the
   // walk and the listing threads take turns at the mutex for every folder.
   const std::size_t wakeRoom_;
@@ -129,7 +140,8 @@ class FolderWalkAhead {
   std::string rootFolder_;
   std::vector<Frame> frames_;  // the walk's position, outermost folder first
   bool started_ = false;
-  std::size_t ahead_ = 0;  // folders taken by the pool and not yet entered by the walk
+  std::size_t ahead_ = 0;            // folders taken by the pool and not yet entered by the walk
+  std::size_t entriesAheadNow_ = 0;  // the entries of those that are listed
   PendingListings pending_;
   SubFolder* walkWaitsFor_ = nullptr;
   WorkerPool pool_;  // last: its threads are joined before the rest is destroyed
