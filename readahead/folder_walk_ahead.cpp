@@ -27,6 +27,7 @@ FolderWalkAhead::FolderWalkAhead(FolderLister& lister, std::string folder, std::
       listingsAhead_(std::max<std::size_t>(1, options.listingsAhead)),
       entriesAhead_(std::max<std::size_t>(1, options.entriesAhead)),
       wakeRoom_(std::max<std::size_t>(1, listingsAhead_ / 16)),
+      entriesWakeRoom_(std::max<std::size_t>(1, entriesAhead_ / 16)),
       walkAwaited_(std::move(options.walkAwaited)),
       rootFolder_(std::move(folder)),
       // No listing thread at first: on a warm cache the walk lists as fast by itself, and a
@@ -77,6 +78,7 @@ void FolderWalkAhead::listAhead(std::unique_lock<std::mutex>& lock) {
     Listing& parent = takePending(pending_.begin());
     const std::uint32_t index = parent.nextPending - 1;
     SubFolder& subFolder = parent.subFolders[index];
+    if (subFolder.state != SubFolder::State::Pending) continue;  // the walk came to it first
     subFolder.state = SubFolder::State::Taken;
     subFolder.listedAhead = true;
     ++ahead_;

@@ -22,8 +22,8 @@ namespace grimlode {
 
 struct WalkAheadOptions {
   unsigned threads = 4;  // listing threads beside the walking one; 0 lists on the walk
-  std::size_t listingsAhead =
-      1024;  // folders being listed or listed ahead of the walk (at least 1)
+  // Folders being listed or listed ahead of the walk (at least 1).
+  std::size_t listingsAhead = 1024;
   // Entries (found files and sub-folders) of the folders listed ahead, beyond which the pool
   // lists no more folders ahead: a few thousand folders of a few entries each, or a few dozen
   // of a few hundred, hold about as much.
@@ -118,11 +118,11 @@ class FolderWalkAhead {
   bool walkAwaited() const { return !walkAwaited_ || walkAwaited_(); }
   // Wakes an idle thread when there is a folder to list and room for a few under the bound.
   void moreWork();
-  // Whether an idle thread is worth waking: a folder waits to be listed, and the bound has room
-  // for wakeRoom_ more. A thread awake lists on while there is room for one.
+  // Whether an idle thread is worth waking: a folder waits to be listed, and both bounds have
+  // room for a sixteenth of them. A thread awake lists on while there is room for one.
   bool worthWaking() const {
     return !pending_.empty() && ahead_ + wakeRoom_ <= listingsAhead_ &&
-           entriesAheadNow_ < entriesAhead_;
+           entriesAheadNow_ + entriesWakeRoom_ <= entriesAhead_;
   }
   // Whether the bounds leave room to list one more folder ahead.
   bool roomAhead() const { return ahead_ < listingsAhead_ && entriesAheadNow_ < entriesAhead_; }
@@ -131,9 +131,10 @@ class FolderWalkAhead {
   const std::string lowerMask_;
   const std::size_t listingsAhead_;
   const std::size_t entriesAhead_;
-  // Room under the bound that wakes an idle thread: a wake-up for each folder entered made the
+  // Room under the bounds that wakes an idle thread: a wake-up for each folder entered made the
   // walk and the listing threads take turns at the mutex for every folder.
   const std::size_t wakeRoom_;
+  const std::size_t entriesWakeRoom_;
   const std::function<bool()> walkAwaited_;
 
   SubFolder root_;
