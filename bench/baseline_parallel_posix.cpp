@@ -2,9 +2,14 @@
 // rules (dot names skipped, links not followed, "*.ogf" in any letter case), and openat, one
 // 16-byte pread, close per match, on THREADS threads (8 by default) that share one stack of
 // folders. Files are classified in no particular order: it marks what a cold disk can give.
-//   bench_baseline_parallel ROOT [THREADS]
+// With --own-files each thread has a table of open files of its own (unshare(CLONE_FILES)), as
+// the scan's threads have: on a warm cache, threads sharing one table spend most of their time
+// on its lock. THREADS 0 is one thread per usable processor. `--own-files ROOT 0` is the limit
+// walk of the benchmarks.
+//   bench_baseline_parallel [--own-files] ROOT [THREADS]
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,16 +95,31 @@ void walkOne(const std::string& folder, FolderStack& stack, Counts& counts) {
   ::closedir(dir);
 }
 
+unsigned usableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  const unsigned online = std::thread::hardware_concurrency();
+  return online > 0 ? online : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool ownFiles = argc > 1 && std::strcmp(argv[1], "--own-files") == 0;
+  if (ownFiles) {
+    --argc;
+    ++argv;
+  }
   if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: bench_baseline_parallel ROOT [THREADS]\n");
+    std::fprintf(stderr, "usage: bench_baseline_parallel [--own-files] ROOT [THREADS]\n");
     return 2;
   }
   std::string root = argv[1];
   if (root.back() != '/') root += '/';
-  const unsigned threadCount = argc == 3 ? static_cast<unsigned>(std::atoi(argv[2])) : 8;
+  unsigned threadCount = argc == 3 ? static_cast<unsigned>(std::atoi(argv[2])) : 8;
+  if (threadCount == 0) threadCount = usableProcessors();
   FolderStack stack;
   stack.setBusy(threadCount);
   stack.push(root);
@@ -107,6 +127,7 @@ int main(int argc, char** argv) {
   std::vector<std::thread> threads;
   for (unsigned i = 0; i < threadCount; ++i)
     threads.emplace_back([&, i] {
+      if (ownFiles && ::unshare(CLONE_FILES) != 0) std::perror("unshare(CLONE_FILES)");
       for (std::string folder; stack.pop(folder);) walkOne(folder, stack, counts[i]);
     });
   for (std::thread& thread : threads) thread.join();

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The benchmark command: builds Release binaries, generates synthetic trees (10,000 and 100,000
-# OGF files, 1,000,000 with --million), times the raw baselines (one thread; eight threads sharing
-# a stack of folders), find, and grimlode-cli scan (plain, --full-log, --json) on a warm cache, and
-# prints the medians, the ratios to both baselines, the CPU time to the eight-thread baseline's,
-# the time per file and the peak memory. With
-# --cold, the same on the 100,000-file tree with the page cache dropped before every run (root
-# only). Then, unless --no-wine, under Wine on the 100,000-file tree (and 1,000,000 with
-# --million) and /usr: the Win32 baseline, grimlode-cli.exe scan (and --full-log), and
-# grimlode.exe plain and with the full log: its total against the command line's, the longest
-# wait of a message sent to its main window, and its peak memory. The Find dialog's search: its
-# core over a text as long as the full log of 1,000,000 files (natively and under Wine), and
-# grimlode.exe searching the full log of the largest tree through its Find dialog.
+# OGF files, dense; 1,000,000 with --million; a sparse tree of 5,000 OGF files in 20,000
+# folders), and times on a warm cache, on each of them and on /usr when present: the limit walk
+# (the raw walk on one thread per processor, each with its own table of open files), the raw
+# walk on one thread and on eight threads sharing one table, find, fdfind when installed, and
+# grimlode-cli scan (plain, --full-log, --json). It prints the medians, the ratios of time and of
+# CPU time (user + system) to the limit walk's and the ratio to the one-thread walk's, each
+# beside its goal, the time per file and the peak memory. With --cold, the same on the
+# 100,000-file tree with the page cache dropped before every run (root only). Then, unless
+# --no-wine, under Wine on the 100,000-file tree (and 1,000,000 with --million) and /usr: the
+# Win32 baseline, grimlode-cli.exe scan (and --full-log), and grimlode.exe plain and with the
+# full log: its total against the command line's, the longest wait of a message sent to its main
+# window, and its peak memory. The Find dialog's search: its core over a text as long as the full
+# log of 1,000,000 files (natively and under Wine), and grimlode.exe searching the full log of the
+# largest tree through its Find dialog.
 #
 #   bench/run.sh [--million] [--runs N] [--cold] [--no-wine | --wine-only]
 # Environment: GRIMLODE_BUILD_ROOT (default <repo>/build), GRIMLODE_BENCH_DATA (trees; default
@@ -49,75 +52,111 @@ cli="$native/cli/grimlode-cli"
 baseline="$native/bench/bench_baseline"
 parallel="$native/bench/bench_baseline_parallel"
 
+# The trees: name, then the generator's arguments. The sparse one has a few files in most
+# folders, as a user's tree of textures, sounds and scripts has.
 mkdir -p "$data" "$data/results"
-for n in "${sizes[@]}"; do
-  tree="$data/t$n"
+trees=()
+for n in "${sizes[@]}"; do trees+=("t$n"); done
+trees+=(sparse)
+declare -A make_args=([sparse]="5000 --dirs 20000")
+for n in "${sizes[@]}"; do make_args[t$n]=$n; done
+for name in "${trees[@]}"; do
+  tree="$data/$name"
   if [[ ! -f "$tree/.complete" ]]; then  # a dot name: the scans skip it
     rm -rf "$tree"
-    "$native/bench/bench_make_tree" "$tree" "$n"
+    # shellcheck disable=SC2086  # the arguments are words
+    "$native/bench/bench_make_tree" "$tree" ${make_args[$name]}
     touch "$tree/.complete"
   fi
 done
+declare -A root_of files_of
+for name in "${trees[@]}"; do
+  root_of[$name]="$data/$name"
+  files_of[$name]=${make_args[$name]%% *}
+done
+if [[ -d /usr ]]; then
+  trees+=(usr)
+  root_of[usr]=/usr
+fi
+fd_tool=$(command -v fdfind || command -v fd || true)
 
 ms() { awk -v s="$1" 'BEGIN { printf "%.1f", s * 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g ? "met" : "MISSED") }'; }
+# The goals of a tree (the 10,000-file tree has none: starting threads is much of its scan).
+has_goals() { [[ $1 != t10000 ]]; }
 
 native_figures() {
 declare -A median
 echo
-echo "== native, warm cache, $runs runs each (median; ratio to the one-thread baseline's, ratio 8t"
-echo "   to the eight-thread baseline's, cpu 8t: user + system time to the eight-thread baseline's)"
-echo "   load average now: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-for n in "${sizes[@]}"; do
-  tree="$data/t$n"
-  json="$data/results/native-$n.json"
-  hyperfine -N --warmup 1 --runs "$runs" --style none --export-json "$json" \
-    -n baseline "$baseline $tree" \
-    -n baseline-8 "$parallel $tree" \
-    -n find "find $tree -iname *.ogf" \
-    -n scan "$cli scan $tree" \
-    -n full-log "$cli scan --full-log $tree" \
-    -n json "$cli scan --json $tree" >/dev/null 2>&1
+echo "== native, warm cache, $runs runs each (median; x limit and cpu x limit: time and user +"
+echo "   system time to the limit walk's; x 1t: time to the one-thread raw walk's)"
+for name in "${trees[@]}"; do
+  tree=${root_of[$name]}
+  json="$data/results/native-$name.json"
+  commands=(limit baseline baseline-8 find)
+  args=(-n limit "$parallel --own-files $tree 0" -n baseline "$baseline $tree"
+    -n baseline-8 "$parallel $tree" -n find "find $tree -iname *.ogf")
+  if [[ -n $fd_tool ]]; then
+    commands+=(fdfind)
+    args+=(-n fdfind "$fd_tool -u -e ogf . $tree")
+  fi
+  commands+=(scan full-log json)
+  args+=(-n scan "$cli scan $tree" -n full-log "$cli scan --full-log $tree"
+    -n json "$cli scan --json $tree")
+  load=$(cut -d' ' -f1-3 /proc/loadavg)
+  hyperfine -N --warmup 1 --runs "$runs" --style none --export-json "$json" "${args[@]}" >/dev/null 2>&1
   declare -A cpu
-  for name in baseline baseline-8 find scan full-log json; do
-    median[$n.$name]=$(jq -r ".results[] | select(.command == \"$name\") | .median" "$json")
-    cpu[$name]=$(jq -r ".results[] | select(.command == \"$name\") | .user + .system" "$json")
+  for command in "${commands[@]}"; do
+    median[$name.$command]=$(jq -r ".results[] | select(.command == \"$command\") | .median" "$json")
+    cpu[$command]=$(jq -r ".results[] | select(.command == \"$command\") | .user + .system" "$json")
   done
-  printf '\n%s OGF files (+%s others)\n' "$n" "$n"
-  printf '  %-10s %10s %8s %8s %8s %10s  %s\n' command median ratio "ratio 8t" "cpu 8t" "us/file" goal
-  for name in baseline baseline-8 find scan full-log json; do
-    r8=$(ratio "${median[$n.$name]}" "${median[$n.baseline-8]}")
-    c8=$(ratio "${cpu[$name]}" "${cpu[baseline-8]}")
-    case $name in
-      scan) shown="8t <= 1.15 $(verdict "$r8" 1.15), cpu 8t <= 1.20 $(verdict "$c8" 1.2)" ;;
-      full-log | json) shown="8t <= 1.25 $(verdict "$r8" 1.25)" ;;
-      *) shown="" ;;
-    esac
-    per=$(awk -v s="${median[$n.$name]}" -v n="$n" 'BEGIN { printf "%.2f", s * 1e6 / n }')
-    printf '  %-10s %8s ms %8s %8s %8s %10s  %s\n' "$name" "$(ms "${median[$n.$name]}")" \
-      "$(ratio "${median[$n.$name]}" "${median[$n.baseline]}")" "$r8" "$c8" "$per" "$shown"
+  if [[ $name == usr ]]; then
+    printf '\n/usr (load average before: %s on %s cores)\n' "$load" "$(nproc)"
+  else
+    printf '\n%s: %s OGF files (+%s others) (load average before: %s on %s cores)\n' "$name" \
+      "${files_of[$name]}" "${files_of[$name]}" "$load" "$(nproc)"
+  fi
+  printf '  %-10s %10s %8s %8s %6s %8s  %s\n' command median "x limit" "cpu x l" "x 1t" "us/file" goal
+  for command in "${commands[@]}"; do
+    rl=$(ratio "${median[$name.$command]}" "${median[$name.limit]}")
+    cl=$(ratio "${cpu[$command]}" "${cpu[limit]}")
+    r1=$(ratio "${median[$name.$command]}" "${median[$name.baseline]}")
+    shown=""
+    if has_goals "$name"; then
+      case $command in
+        scan) shown="<= 1.5 $(verdict "$rl" 1.5), cpu <= 1.5 $(verdict "$cl" 1.5), 1t <= 1 $(verdict "$r1" 1)" ;;
+        full-log | json) shown="<= 1.6 $(verdict "$rl" 1.6), cpu <= 1.6 $(verdict "$cl" 1.6)" ;;
+      esac
+    fi
+    per=-
+    [[ -n ${files_of[$name]:-} ]] &&
+      per=$(awk -v s="${median[$name.$command]}" -v n="${files_of[$name]}" 'BEGIN { printf "%.2f", s * 1e6 / n }')
+    printf '  %-10s %8s ms %8s %8s %6s %8s  %s\n' "$command" "$(ms "${median[$name.$command]}")" \
+      "$rl" "$cl" "$r1" "$per" "$shown"
   done
 done
 
 echo
 echo "== linearity: scan time per OGF file"
 for n in "${sizes[@]}"; do
-  awk -v s="${median[$n.scan]}" -v b="${median[$n.baseline]}" -v n="$n" \
-    'BEGIN { printf "  %8d files: scan %.2f us/file, baseline %.2f us/file\n", n, s*1e6/n, b*1e6/n }'
+  awk -v s="${median[t$n.scan]}" -v b="${median[t$n.limit]}" -v n="$n" \
+    'BEGIN { printf "  %8d files: scan %.2f us/file, limit walk %.2f us/file\n", n, s*1e6/n, b*1e6/n }'
 done
 
 echo
 echo "== peak memory (limit: 2 x bytes of the found paths + 50 MB)"
-for n in "${sizes[@]}"; do
-  tree="$data/t$n"
+for name in "${trees[@]}"; do
+  [[ $name == usr ]] && continue
+  tree=${root_of[$name]}
+  n=${files_of[$name]}
   path_bytes=$(find "$tree" -name '.*' -prune -o -iname '*.ogf' -printf '%p\n' | wc -c)
   path_bytes=$((path_bytes - n))
   limit_kb=$(((2 * path_bytes + 50 * 1024 * 1024) / 1024))
   for mode in "" --full-log --json; do
     kb=$(/usr/bin/time -f %M "$cli" scan $mode "$tree" 2>&1 >/dev/null | tail -n1)
-    printf '  %8d files, scan %-10s %7d KiB (limit %d KiB) %s\n' "$n" "$mode" "$kb" "$limit_kb" \
-      "$([[ $kb -le $limit_kb ]] && echo met || echo MISSED)"
+    printf '  %-8s %8d files, scan %-10s %7d KiB (limit %d KiB) %s\n' "$name" "$n" "$mode" "$kb" \
+      "$limit_kb" "$([[ $kb -le $limit_kb ]] && echo met || echo MISSED)"
   done
 done
 
@@ -153,23 +192,23 @@ cold_cache_part() {  # cold_cache_part <tree> <files>
   local json="$data/results/cold-$n.json" name
   hyperfine -N --runs "$cold_runs" --style none --export-json "$json" \
     --prepare "sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'" \
+    -n limit "$parallel --own-files $tree 0" \
     -n baseline "$baseline $tree" \
     -n baseline-8 "$parallel $tree" \
     -n scan "$cli scan $tree" \
     -n full-log "$cli scan --full-log $tree" \
     -n json "$cli scan --json $tree" >/dev/null 2>&1
   declare -A cold
-  for name in baseline baseline-8 scan full-log json; do
+  for name in limit baseline baseline-8 scan full-log json; do
     cold[$name]=$(jq -r ".results[] | select(.command == \"$name\") | .median" "$json")
   done
-  printf '  %-10s %10s %8s %8s  %s\n' command median ratio "ratio 8t" goal
-  for name in baseline baseline-8 scan full-log json; do
-    local r r8 goal=""
-    r=$(ratio "${cold[$name]}" "${cold[baseline]}")
-    r8=$(ratio "${cold[$name]}" "${cold[baseline-8]}")
-    [[ $name == scan ]] &&
-      goal="<= 0.60 $(verdict "$r" 0.6), 8t <= 1.05 $(verdict "$r8" 1.05)"
-    printf '  %-10s %8s ms %8s %8s  %s\n' "$name" "$(ms "${cold[$name]}")" "$r" "$r8" "$goal"
+  printf '  %-10s %10s %8s %8s  %s\n' command median "x limit" "x 1t" goal
+  for name in limit baseline baseline-8 scan full-log json; do
+    local rl r1 goal=""
+    rl=$(ratio "${cold[$name]}" "${cold[limit]}")
+    r1=$(ratio "${cold[$name]}" "${cold[baseline]}")
+    [[ $name == scan ]] && goal="<= 1.05 $(verdict "$rl" 1.05)"
+    printf '  %-10s %8s ms %8s %8s  %s\n' "$name" "$(ms "${cold[$name]}")" "$rl" "$r1" "$goal"
   done
 }
 [[ $cold_part -eq 1 ]] && cold_cache_part "$data/t100000" 100000

@@ -4,12 +4,30 @@
 #include <utility>
 
 namespace grimlode {
+namespace {
+
+// A sub-folder's place: its parent's, then its index, highest byte first.
+void setLastIndex(std::string& place, std::uint32_t index) {
+  for (int byte = 0; byte < 4; ++byte)
+    place[place.size() - 4 + byte] = static_cast<char>(index >> (24 - 8 * byte) & 0xff);
+}
+std::string placeOf(const std::string& parentPlace, std::uint32_t index) {
+  std::string place = parentPlace;
+  place.resize(place.size() + 4);
+  setLastIndex(place, index);
+  return place;
+}
+
+}  // namespace
 
 FolderWalkAhead::FolderWalkAhead(FolderLister& lister, std::string folder, std::string lowerMask,
                                  WalkAheadOptions options)
     : lister_(lister),
       lowerMask_(std::move(lowerMask)),
       listingsAhead_(std::max<std::size_t>(1, options.listingsAhead)),
+      entriesAhead_(std::max<std::size_t>(1, options.entriesAhead)),
+      wakeRoom_(std::max<std::size_t>(1, listingsAhead_ / 16)),
+      entriesWakeRoom_(std::max<std::size_t>(1, entriesAhead_ / 16)),
       walkAwaited_(std::move(options.walkAwaited)),
       rootFolder_(std::move(folder)),
       // No listing thread at first: on a warm cache the walk lists as fast by itself, and a
@@ -53,68 +71,71 @@ std::unique_ptr<FolderWalkAhead::Listing> FolderWalkAhead::list(const std::strin
 
 void FolderWalkAhead::listAhead(std::unique_lock<std::mutex>& lock) {
   while (pool_.running()) {
-    Target next = ahead_ < listingsAhead_ ? nextToList() : Target{};
-    if (next.subFolder == nullptr) {
-      const std::uint64_t seen = workVersion_;
-      pool_.waitForWork(lock, [&] { return workVersion_ != seen && ahead_ < listingsAhead_; });
+    if (pending_.empty() || !roomAhead()) {
+      pool_.waitForWork(lock, [&] { return worthWaking(); });
       continue;
     }
-    next.subFolder->state = SubFolder::State::Taken;
-    next.subFolder->listedAhead = true;
+    Listing& parent = takePending(pending_.begin());
+    const std::uint32_t index = parent.nextPending - 1;
+    SubFolder& subFolder = parent.subFolders[index];
+    if (subFolder.state != SubFolder::State::Pending) continue;  // the walk came to it first
+    subFolder.state = SubFolder::State::Taken;
+    subFolder.listedAhead = true;
     ++ahead_;
-    if (pool_.idleWorkers() > 0 && ahead_ < listingsAhead_) moreWork();
+    // One idle thread at a time: a thread woken wakes the next as it takes a folder, so that
+    // the walk pays for one wake-up and the listing threads for the rest.
+    if (pool_.idleWorkers() > 0 && worthWaking()) pool_.wake(1);
     std::unique_ptr<Listing> listing;
-    pool_.measured(lock, [&] { listing = list(next.path); });
-    publish(*next.subFolder, std::move(listing));
+    pool_.measured(lock, [&] {
+      // The parent stays while the walk has not entered this folder, and its entries and
+      // place never change once listed.
+      listing = list(parent.folder + parent.entries[subFolder.entry].name + lister_.separator());
+      listing->place = placeOf(parent.place, index);
+    });
+    publish(subFolder, std::move(listing));
   }
 }
 
 void FolderWalkAhead::moreWork() {
-  ++workVersion_;
-  // One idle thread at a time: a thread woken wakes the next as it takes a folder, while there
-  // is room (listAhead), so that the walk pays for one wake-up and the listing threads for the
-  // rest.
-  pool_.wake(1);
+  if (pool_.idleWorkers() > 0 && worthWaking()) pool_.wake(1);
 }
 
-FolderWalkAhead::Target FolderWalkAhead::nextToList() {
-  // The walk's remaining order: the rest of the innermost folder, then the rest of each
-  // enclosing one.
-  for (std::size_t level = frames_.size(); level-- > 0;) {
-    Target found = firstUnlisted(*frames_[level].listing, frames_[level].nextSubFolder);
-    if (found.subFolder != nullptr) return found;
+FolderWalkAhead::Listing& FolderWalkAhead::takePending(PendingListings::iterator first) {
+  Listing& parent = *first->second;
+  // The node is kept for the parent's next pending sub-folder, whose place differs only in
+  // its last index: no allocation per folder.
+  auto node = pending_.extract(first);
+  if (++parent.nextPending < parent.subFolders.size()) {
+    setLastIndex(node.key(), parent.nextPending);
+    pending_.insert(std::move(node));
   }
-  return {};
+  return parent;
 }
 
-FolderWalkAhead::Target FolderWalkAhead::firstUnlisted(Listing& listing, std::size_t from) {
-  // Folders listed ahead come before their later siblings; folders being listed are passed
-  // over, as their sub-folders are not known yet. Every folder visited here counts against the
-  // bound, so a search stays short.
-  for (std::size_t index = from; index < listing.subFolders.size(); ++index) {
-    SubFolder& subFolder = listing.subFolders[index];
-    if (subFolder.state == SubFolder::State::Pending) {
-      const std::string& name = listing.entries[subFolder.entry].name;
-      return {&subFolder, listing.folder + name + lister_.separator()};
-    }
-    if (subFolder.state == SubFolder::State::Listed && subFolder.listing) {
-      Target found = firstUnlisted(*subFolder.listing, 0);
-      if (found.subFolder != nullptr) return found;
-    }
-  }
-  return {};
+void FolderWalkAhead::takePending(Listing& parent, std::uint32_t index) {
+  // The walk enters sub-folders in order, and so does the pool take them: a pending one the
+  // walk comes to is its parent's first pending one.
+  const auto found = pending_.find(placeOf(parent.place, index));
+  if (found != pending_.end() && found->second == &parent) takePending(found);
+}
+
+void FolderWalkAhead::addPending(Listing& listing) {
+  if (listing.failure || listing.nextPending >= listing.subFolders.size()) return;
+  pending_.emplace(placeOf(listing.place, listing.nextPending), &listing);
 }
 
 void FolderWalkAhead::publish(SubFolder& subFolder, std::unique_ptr<Listing> listing) {
-  const std::size_t subFolders = listing->subFolders.size();
+  Listing& listed = *listing;
+  entriesAheadNow_ += listed.entries.size();
   subFolder.listing = std::move(listing);
   subFolder.state = SubFolder::State::Listed;
-  if (subFolders > 0) moreWork();
+  addPending(listed);
+  moreWork();
   if (walkWaitsFor_ == &subFolder) pool_.handOver();
 }
 
 FolderWalkAhead::Listing& FolderWalkAhead::enter(SubFolder& subFolder, const std::string& path,
-                                                 bool tellsPool,
+                                                 Listing* parent, bool tellsPool,
                                                  std::unique_lock<std::mutex>& lock) {
   pool_.rethrowFailure();
   const bool foundListed = subFolder.state == SubFolder::State::Listed;
@@ -123,10 +144,17 @@ FolderWalkAhead::Listing& FolderWalkAhead::enter(SubFolder& subFolder, const std
     // The pool has not come to it yet: the walk lists it itself rather than wait. Whether that
     // listing waited for the disk counts as the pool's own listings do.
     subFolder.state = SubFolder::State::Taken;
+    const auto index =
+        parent ? static_cast<std::uint32_t>(&subFolder - parent->subFolders.data()) : 0;
+    if (parent != nullptr) takePending(*parent, index);
     std::unique_ptr<Listing> listing;
-    pool_.measured(lock, [&] { listing = list(path); });
+    pool_.measured(lock, [&] {
+      listing = list(path);
+      if (parent != nullptr) listing->place = placeOf(parent->place, index);
+    });
     subFolder.listing = std::move(listing);
     subFolder.state = SubFolder::State::Listed;
+    addPending(*subFolder.listing);
   } else if (subFolder.state == SubFolder::State::Taken) {
     // A worker publishes the folder it took, stopping or not, and only this thread stops the
     // pool; a worker that fails instead ends the wait with its failure.
@@ -140,25 +168,24 @@ FolderWalkAhead::Listing& FolderWalkAhead::enter(SubFolder& subFolder, const std
   // A place freed under the bound, or the sub-folders of a folder the walk listed itself.
   if (subFolder.listedAhead) {
     --ahead_;
-    moreWork();
-  } else if (!listing.subFolders.empty()) {
-    moreWork();
+    entriesAheadNow_ -= listing.entries.size();
   }
+  moreWork();
   return listing;
 }
 
 bool FolderWalkAhead::next(Step& step) {
   if (!started_) {
     started_ = true;
-    std::unique_lock lock(pool_.mutex());
-    const Listing& root = enter(root_, rootFolder_, false, lock);
+    std::unique_lock lock = pool_.lockSpinning();
+    const Listing& root = enter(root_, rootFolder_, nullptr, false, lock);
     if (!root.readable) {
       step = {Step::Kind::UnreadableFolder, rootFolder_};
       return true;
     }
   }
-  // Only this thread changes frames_ and the walk's place in a listing, and the entries of a
-  // listing never change once listed: files are handed out without the mutex.
+  // Only this thread touches frames_, and the entries of a listing never change once listed:
+  // files are handed out without the mutex.
   while (!frames_.empty()) {
     Frame& frame = frames_.back();
     const Listing& listing = *frame.listing;
@@ -177,10 +204,9 @@ bool FolderWalkAhead::next(Step& step) {
       // to it: not the first sub-folder of a folder that was not listed ahead, which the walk
       // comes to as soon as that folder's listing is there, however many threads list.
       const bool tellsPool = (frame.enteredListed || entry.subFolder > 0) && walkAwaited();
-      std::unique_lock lock(pool_.mutex());
-      frame.nextSubFolder = entry.subFolder + std::size_t{1};
+      std::unique_lock lock = pool_.lockSpinning();
       SubFolder& subFolder = frame.listing->subFolders[entry.subFolder];
-      if (!enter(subFolder, path, tellsPool, lock).readable) {
+      if (!enter(subFolder, path, frame.listing, tellsPool, lock).readable) {
         std::unique_ptr<Listing> unreadable = std::move(subFolder.listing);
         lock.unlock();
         step = {Step::Kind::UnreadableFolder, path};
@@ -188,9 +214,9 @@ bool FolderWalkAhead::next(Step& step) {
       }
       continue;
     }
-    std::unique_ptr<Listing> done;  // freed outside the mutex
-    std::lock_guard lock(pool_.mutex());
-    done = std::move(frame.holder->listing);
+    // Left without the mutex: every sub-folder of it has been entered, so no listing thread
+    // holds or looks for anything of it any more.
+    const std::unique_ptr<Listing> done = std::move(frame.holder->listing);
     frames_.pop_back();
   }
   return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,8 +21,13 @@
 namespace grimlode {
 
 struct WalkAheadOptions {
-  unsigned threads = 4;            // listing threads beside the walking one; 0 lists on the walk
-  std::size_t listingsAhead = 64;  // folders being listed or listed ahead of the walk (at least 1)
+  unsigned threads = 4;  // listing threads beside the walking one; 0 lists on the walk
+  // Folders being listed or listed ahead of the walk (at least 1).
+  std::size_t listingsAhead = 1024;
+  // Entries (found files and sub-folders) of the folders listed ahead, beyond which the pool
+  // lists no more folders ahead: a few thousand folders of a few entries each, or a few dozen
+  // of a few hundred, hold about as much.
+  std::size_t entriesAhead = 16384;
   // With it, no listing thread starts at first, and one more (up to `threads`) each time the
   // listings keep waiting for the device; without it, all start at once.
   ThreadWaitCounter waits = nullptr;
@@ -69,53 +75,75 @@ class FolderWalkAhead {
   static constexpr std::uint32_t kFile = UINT32_MAX;
   struct Listing {
     std::string folder;  // ends with the separator
+    // Its place in the walk's order: the index of each folder on the way down from the top
+    // folder, four bytes each, highest byte first, so that places compare as the walk comes to
+    // them.
+    std::string place;
     bool readable = true;
     std::exception_ptr failure;  // thrown by the lister; rethrown on the walking thread
     std::vector<Entry> entries;
     std::vector<SubFolder> subFolders;
+    std::uint32_t nextPending = 0;  // its first sub-folder that nobody lists yet
   };
-  // A folder the walk is in. Only the walking thread touches nextEntry; the pool reads the rest
-  // under the mutex.
+  // A folder the walk is in; only the walking thread touches frames.
   struct Frame {
     SubFolder* holder;
     Listing* listing;
     bool enteredListed;  // the folder was listed when the walk came to it
     std::size_t nextEntry = 0;
-    std::size_t nextSubFolder = 0;
   };
-  struct Target {
-    SubFolder* subFolder = nullptr;
-    std::string path;
-  };
+  // Pending folders are found by the listings that hold them: each listing with sub-folders
+  // that nobody lists yet, under the place of the first of them, so that the first entry is
+  // the first pending folder in the walk's order. Looking for it through the listings held
+  // ahead took every listing thread a search under the mutex for each folder.
+  using PendingListings = std::map<std::string, Listing*>;
 
   std::unique_ptr<Listing> list(const std::string& folder) const;
   // A listing thread: lists the next folder the walk will reach, one at a time, or waits for one.
   void listAhead(std::unique_lock<std::mutex>& lock);
-  // The first folder in the walk's order that nobody lists yet; none when there is none.
-  Target nextToList();
-  Target firstUnlisted(Listing& listing, std::size_t from);
+  // Takes the first pending folder in the walk's order (there must be one), or the pending
+  // sub-folder `index` of `parent`, which must be its first pending one; returns its parent.
+  Listing& takePending(PendingListings::iterator first);
+  void takePending(Listing& parent, std::uint32_t index);
+  // Adds a listing whose sub-folders nobody lists yet to the pending ones.
+  void addPending(Listing& listing);
   void publish(SubFolder& subFolder, std::unique_ptr<Listing> listing);
   // Waits for the folder's listing (or lists it) and makes it the walk's innermost folder
   // when it could be listed. With tellsPool, whether it was listed already tells the pool
   // whether it keeps ahead of the walk.
-  Listing& enter(SubFolder& subFolder, const std::string& path, bool tellsPool,
+  // parent holds it; none for the top folder.
+  Listing& enter(SubFolder& subFolder, const std::string& path, Listing* parent, bool tellsPool,
                  std::unique_lock<std::mutex>& lock);
   // Whether the walk's user needs it to go faster now (asked without the mutex).
   bool walkAwaited() const { return !walkAwaited_ || walkAwaited_(); }
-  // Says that the pool may find more to list, and wakes an idle thread to look.
+  // Wakes an idle thread when there is a folder to list and room for a few under the bound.
   void moreWork();
+  // Whether an idle thread is worth waking: a folder waits to be listed, and both bounds have
+  // room for a sixteenth of them. A thread awake lists on while there is room for one.
+  bool worthWaking() const {
+    return !pending_.empty() && ahead_ + wakeRoom_ <= listingsAhead_ &&
+           entriesAheadNow_ + entriesWakeRoom_ <= entriesAhead_;
+  }
+  // Whether the bounds leave room to list one more folder ahead.
+  bool roomAhead() const { return ahead_ < listingsAhead_ && entriesAheadNow_ < entriesAhead_; }
 
   FolderLister& lister_;
   const std::string lowerMask_;
   const std::size_t listingsAhead_;
+  const std::size_t entriesAhead_;
+  // Room under the bounds that wakes an idle thread: a wake-up for each folder entered made the
+  // walk and the listing threads take turns at the mutex for every folder.
+  const std::size_t wakeRoom_;
+  const std::size_t entriesWakeRoom_;
   const std::function<bool()> walkAwaited_;
 
   SubFolder root_;
   std::string rootFolder_;
   std::vector<Frame> frames_;  // the walk's position, outermost folder first
   bool started_ = false;
-  std::size_t ahead_ = 0;          // folders taken by the pool and not yet entered by the walk
-  std::uint64_t workVersion_ = 0;  // changes whenever the pool may find more to list
+  std::size_t ahead_ = 0;            // folders taken by the pool and not yet entered by the walk
+  std::size_t entriesAheadNow_ = 0;  // the entries of those that are listed
+  PendingListings pending_;
   SubFolder* walkWaitsFor_ = nullptr;
   WorkerPool pool_;  // last: its threads are joined before the rest is destroyed
 };

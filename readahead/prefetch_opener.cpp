@@ -241,7 +241,11 @@ const PrefetchOpener::Read* PrefetchOpener::peekNext(const std::string& path) {
       return nullptr;
     }
     Slot& slot = slotOf(served_);
-    pool_.userFound(!slot.ready);
+    // One more reading thread helps only while a claim's worth of listed paths waits that no
+    // thread has claimed: when the threads claim every path as soon as the walk lists it, the
+    // walk sets the pace (a tree of many folders and few files), and a thread started then
+    // would wait for paths.
+    pool_.userFound(!slot.ready, paths_.size() >= claimed_ + claimBatch());
     // While its file is not ready, the reader reads the next few files nobody has taken yet,
     // its own first when nobody has: sleeping and being woken again would cost more than the
     // reads. The reader's own reads tell as well as the workers' whether the disk keeps reads

@@ -5,6 +5,17 @@
 #include "platform/pool_services.h"
 
 namespace grimlode {
+namespace {
+
+void spinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+}  // namespace
 
 WorkerPool::WorkerPool(PoolGrowth growth, Work work, ThreadStart start)
     : growth_(growth), work_(std::move(work)), start_(std::move(start)) {
@@ -25,6 +36,17 @@ WorkerPool::~WorkerPool() {
 unsigned WorkerPool::threads() const {
   std::lock_guard lock(mutex_);
   return static_cast<unsigned>(threads_.size());
+}
+
+void WorkerPool::lockSpinning(std::unique_lock<std::mutex>& lock) {
+  // Some microseconds at most: about what a holder takes, and far less than a sleep and a
+  // wake-up cost.
+  constexpr int kTries = 200;
+  for (int i = 0; i < kTries; ++i) {
+    if (lock.try_lock()) return;
+    spinPause();
+  }
+  lock.lock();
 }
 
 void WorkerPool::wake(std::size_t items) {

@@ -41,6 +41,16 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   std::mutex& mutex() const { return mutex_; }
+  // Takes the pool's mutex, trying a little while before sleeping on it: the pool's threads
+  // and its user hold it only for a few bookkeeping steps at a time, and a thread put to sleep
+  // on a held mutex costs two context switches, which at a folder or a claim each were most of
+  // what the scan of a tree of small folders waited for.
+  static void lockSpinning(std::unique_lock<std::mutex>& lock);
+  std::unique_lock<std::mutex> lockSpinning() const {
+    std::unique_lock lock(mutex_, std::defer_lock);
+    lockSpinning(lock);
+    return lock;
+  }
   // Threads started so far.
   unsigned threads() const;
 
@@ -60,12 +70,14 @@ class WorkerPool {
   bool quiet() const { return growth_.quiet(); }
   // Records whether the pool's user found the item it wanted not taken by any thread yet. With
   // a thread idle the pool had a thread for it asleep, and one is woken; with every thread busy
-  // the pool may be short of threads (PoolGrowth::recordBehind), and may start one more. An
-  // item a thread works on already would come no sooner with one more.
-  void userFound(bool untaken) {
+  // the pool may be short of threads (PoolGrowth::recordBehind), and may start one more, unless
+  // the user says that more threads would not help: when the items come to the pool only as
+  // fast as its user takes them, a thread more would find nothing to do. An item a thread works
+  // on already would come no sooner with one more.
+  void userFound(bool untaken, bool moreThreadsWouldHelp = true) {
     const bool asleep = untaken && idle_ > 0;
     if (asleep) workAvailable_.notify_one();
-    if (growth_.recordBehind(untaken && !asleep) && !stopping_) startOne();
+    if (growth_.recordBehind(untaken && !asleep && moreThreadsWouldHelp) && !stopping_) startOne();
   }
   // Whether the pool may still start a thread on a spare processor when its user finds it
   // behind.
@@ -86,7 +98,7 @@ class WorkerPool {
     const std::uint64_t waitsBefore = waits ? waits() : 0;
     work();
     const bool waited = waits && waits() != waitsBefore;
-    lock.lock();
+    lockSpinning(lock);
     if (waits && !stopping_ && growth_.record(waited)) startOne();
   }
 

@@ -12,7 +12,7 @@ packages=(
   # running the Windows build: Wine on a virtual X display, fonts, the Russian locale
   wine wine64 xvfb xauth imagemagick fonts-wine fonts-dejavu-core locales
   # timing the command-line program
-  hyperfine time
+  hyperfine time fd-find
   # the packages: library dependencies of the Debian package, checking the manifest, the manual
   # page made from the help, checking the Debian package as Debian does
   dpkg-dev file libxml2-utils help2man gzip lintian man-db

@@ -1,5 +1,6 @@
-// Opens files relative to a handle of their folder that each thread opens for itself, one set per
-// owner; why, and why a handle never serves a later scan: docs/design.md, "What a file costs".
+// Opens files relative to a handle of their folder that each thread opens for itself, from the
+// folder's second file on, one set per owner; why, and why a handle never serves a later scan:
+// docs/design.md, "What a file costs".
 #pragma once
 
 #include <cstdint>

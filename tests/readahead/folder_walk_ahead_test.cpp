@@ -444,5 +444,39 @@ TEST(FolderWalkAheadTest, TwentyThousandLevelsOnAWorkerThread) {
   EXPECT_EQ(chain.opened, kDepth + 1);
 }
 
+// The entries held ahead bound the folders listed ahead too: the pool takes a folder only while
+// the folders it has listed ahead hold fewer than entriesAhead entries, so with folders of ten
+// entries and entriesAhead 20, at most one listed folder and one per thread being listed are
+// ahead of the walk, however many folders the bound of folders allows.
+TEST(FolderWalkAheadBound, ListsNoMoreFoldersAheadThanTheirEntriesAllow) {
+  constexpr int kFolders = 12, kFilesEach = 10, kThreads = 2;
+  constexpr std::size_t kEntries = 20;
+  TreeLister tree;
+  std::map<std::string, int> order = {{"r\\", 0}};
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string folder = "r\\d" + std::to_string(i) + "\\";
+    tree.folders["r\\"].push_back({"d" + std::to_string(i), true, false});
+    for (int f = 0; f < kFilesEach; ++f)
+      tree.folders[folder].push_back({"f" + std::to_string(f) + ".ogf", false, false});
+    order[folder] = 1 + i;
+  }
+  const std::size_t bound = (kEntries - 1) / kFilesEach + kThreads;
+  BoundWatch lister(tree, order, bound);
+  FolderWalkAhead walk(lister, "r\\", "*.ogf",
+                       {.threads = kThreads, .listingsAhead = 64, .entriesAhead = kEntries});
+  FolderWalkAhead::Step step;
+  for (int i = 0; i < kFolders * kFilesEach; ++i) {
+    const int entered = 2 + i / kFilesEach;
+    lister.walkEnters(entered);
+    ASSERT_TRUE(walk.next(step));
+    EXPECT_EQ(step.path, "r\\d" + std::to_string(i / kFilesEach) + "\\f" +
+                             std::to_string(i % kFilesEach) + ".ogf");
+    // The pool lists at least as many folders as their entries allow.
+    lister.waitUntilAhead(std::min<std::size_t>(kEntries / kFilesEach, 1 + kFolders - entered));
+  }
+  EXPECT_FALSE(walk.next(step));
+  EXPECT_EQ(lister.overruns(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace grimlode
