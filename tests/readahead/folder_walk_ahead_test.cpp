@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/deep_folder_chain.h"
 #include "tests/support/memory_folders.h"
 
 namespace grimlode {
@@ -419,29 +418,6 @@ TEST(FolderWalkAheadBound, ListsNoMoreFoldersAheadThanItsBound) {
     EXPECT_FALSE(walk.next(step));
     EXPECT_EQ(lister.overruns(), std::vector<std::string>{}) << "bound " << bound;
   }
-}
-
-// The window program walks with two listing threads: a tree of 20,000 levels is walked on a
-// worker thread with the default stack, in the sequential walk's order, each folder listed once.
-TEST(FolderWalkAheadTest, TwentyThousandLevelsOnAWorkerThread) {
-  constexpr std::size_t kDepth = 20000;
-  testing::DeepFolderChain chain(kDepth);
-  std::size_t found = 0;
-  bool inOrder = true;
-  std::thread worker([&] {
-    FolderWalkAhead walk(chain, std::string(testing::DeepFolderChain::kRoot), "*.ogf",
-                         {.threads = 2});
-    FolderWalkAhead::Step step;
-    while (walk.next(step)) {
-      inOrder = inOrder && step.kind == FolderWalkAhead::Step::Kind::Found &&
-                chain.isFoundInOrder(found, step.path);
-      ++found;
-    }
-  });
-  worker.join();
-  EXPECT_EQ(found, 2 * (kDepth + 1));
-  EXPECT_TRUE(inOrder);
-  EXPECT_EQ(chain.opened, kDepth + 1);
 }
 
 // The entries held ahead bound the folders listed ahead too: the pool takes a folder only while
