@@ -47,9 +47,7 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
   // in a file call that does not return (a share that stopped answering), as may the check of
   // the folder parameter, would keep the process alive with no window: the program ends without
   // it, and without freeing what it may still use.
-  if (!scheme->Scan.waitForWorkers(kWorkerEndGrace) ||
-      !scheme->FolderCheck.waitForEnd(kWorkerEndGrace))
-    ExitProcess(0);
+  if (!scheme->Scan.waitForWorkers(kWorkerEndGrace)) ExitProcess(0);
   scheme.reset();
   return 0;
 }

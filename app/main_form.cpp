@@ -93,7 +93,9 @@ void TClassMainForm_8B3AC3C::onStart() {
   // After "SAV.TXT" has been read, which would replace it. The window shows the remembered
   // folder meanwhile; a folder the user has chosen or typed by then is not replaced.
   const std::string shownMeanwhile = FolderEdit.text();
-  FolderCheck.start([this, parameter = FolderParameter, shownMeanwhile] {
+  // Beside the window thread: on a share that does not answer, finding out whether
+  // FolderParameter names a folder takes as long as the share.
+  Scan.callBeside([this, parameter = FolderParameter, shownMeanwhile] {
     std::optional<std::string> folder = folderNamedBy(parameter);
     if (!folder) return std::function<void()>();
     return std::function<void()>([this, folder = std::move(*folder), shownMeanwhile] {

@@ -15,7 +15,6 @@
 #include "infowin/information_window.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_services.h"
-#include "session/answered_call_win32.h"
 #include "session/scan_session_win32.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
@@ -98,10 +97,6 @@ class TClassMainForm_8B3AC3C {
 
   // The first command-line parameter, which may name a folder; set before the start.
   std::string FolderParameter;
-  // Finds out whether FolderParameter names a folder, beside the window thread: on a share that
-  // does not answer that takes as long as the share (the program ends without it when it still
-  // runs; see main.cpp).
-  AnsweredCall FolderCheck;
 
   // Start: load "SAV.TXT" and show its line 0 in the folder edit; then the folder named on the
   // command line, once found, is chosen as "Выбор " chooses one, unless the folder has been

@@ -1,5 +1,6 @@
 // The window program's scan as its main window sees it: starts and stops it, paces the window
-// thread's looks at it, feeds the log memo, and hands the form the rest through callbacks.
+// thread's looks at it, feeds the log memo, and hands the form the rest through callbacks. It
+// also runs the window's one other call that must not hold the window thread back.
 #pragma once
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "analysis/statistics_block.h"
 #include "core/file_access.h"
 #include "core/folder_scan.h"
+#include "session/answered_call_win32.h"
 #include "session/log_feed.h"
 #include "session/scan_runner.h"
 #include "session/task_dispatcher_win32.h"
@@ -49,8 +51,17 @@ class ScanSession : public FileNotices {
   void stop(ScanStop how);
   void setFullLog(bool ticked) { runner_.setFullLog(ticked); }
   bool active() const { return runner_.active(); }
-  // When the program ends: see ScanRunner::waitForWorkers.
-  bool waitForWorkers(std::chrono::milliseconds timeout) { return runner_.waitForWorkers(timeout); }
+  // A call that may take as long as a share that stopped answering, run beside the window
+  // thread; the answer it returns, when set, runs on the window thread (see AnsweredCall).
+  bool callBeside(std::function<std::function<void()>()> call) {
+    return besideCall_.start(std::move(call));
+  }
+  // When the program ends: whether the scan's workers (see ScanRunner::waitForWorkers) and the
+  // call beside the window have ended, each given up to `timeout`.
+  bool waitForWorkers(std::chrono::milliseconds timeout) {
+    const bool workersEnded = runner_.waitForWorkers(timeout);
+    return besideCall_.waitForEnd(timeout) && workersEnded;
+  }
 
   // ---- The worker, through the blocks.
   void addLogEntry(const std::string& entry) { runner_.addLogEntry(entry); }
@@ -78,6 +89,7 @@ class ScanSession : public FileNotices {
   unsigned lookInterval_ = 0;
   // Counts the logs begun: a view is restored only onto the log it was taken from.
   std::uint64_t logNumber_ = 0;
+  AnsweredCall besideCall_;
 };
 
 }  // namespace grimlode
