@@ -211,9 +211,9 @@ cold_cache_part() {  # cold_cache_part <tree> <files>
     printf '  %-10s %8s ms %8s %8s  %s\n' "$name" "$(ms "${cold[$name]}")" "$rl" "$r1" "$goal"
   done
 }
-[[ $cold_part -eq 1 ]] && cold_cache_part "$data/t100000" 100000
+if [[ $cold_part -eq 1 ]]; then cold_cache_part "$data/t100000" 100000; fi
 }
-[[ $native_part -eq 1 ]] && native_figures
+if [[ $native_part -eq 1 ]]; then native_figures; fi
 # ----------------------------------------------------------------------------------------------
 
 [[ $wine_part -eq 1 ]] || exit 0
