@@ -46,10 +46,13 @@ class TClassMainForm_8B3AC3C {
   Win32FolderLister FolderService;
   Win32ProcessLauncher ProgramStarter;
   MessageBoxNotices FileMessages;
-  // A scan reads each file once: counting and describing it share that read. Used by the scan's
-  // worker thread only. (Read ahead on threads, a file would be read up to a window of files
-  // before its turn: see docs/design.md, "A scan in the window program".)
-  OneFileCache ScanFiles{FileService};
+  // A scan's files, read ahead of its statistics run on two threads from the walk's first path
+  // on (as grimlode-cli.exe reads them), each served at its turn only while its path still
+  // names a file; and read once: counting and describing a file share that read. Used by the
+  // scan's worker thread only.
+  ScanReads ScanReadsAhead{FileService,
+                           [this](const std::string& path) { return FileService.namesAFile(path); }};
+  OneFileCache ScanFiles{ScanReadsAhead};
 
   ui::Form MainForm;
   // The close query's answer: 0 lets the window close.
@@ -84,14 +87,15 @@ class TClassMainForm_8B3AC3C {
   // LogMemo. Declared after the blocks and services its worker uses, so that a scan still
   // running stops, and its worker ends, before they go (the program ends without destroying it
   // when a worker is stuck in a file call; see main.cpp).
-  // Its folders are listed ahead on two threads, as grimlode-cli.exe lists them.
+  // Its folders are listed ahead on two threads, as grimlode-cli.exe lists them, and its files
+  // read ahead through ScanReadsAhead.
   ScanSession Scan{MainForm,
                    LogMemo,
                    FolderService,
                    StatisticsBlock,
                    DescriptionBlock,
                    [this] { ScanFiles.endStep(); },
-                   {.listingThreads = 2}};
+                   {.listingThreads = 2, .readsAhead = &ScanReadsAhead}};
   // A scan's progress on the taskbar button, where the status bar may not show it.
   ui::TaskbarProgress ScanProgressButton;
 

@@ -179,16 +179,31 @@ void ScanRunner::work(const std::string& folderText) {
   WatchedLister lister(
       folders_, [this, run] { return mailbox_.stopped(run); }, [this, run] { folderListed(run); });
   // The window thread keeps the paths of its rows; the worker keeps its own for the run, in
-  // blocks of text.
+  // blocks of text (the read-ahead's list, when it reads ahead).
   FoundPaths paths;
+  ScanReads* const reads = settings_.readsAhead;
+  if (reads) reads->begin();
+  // Its reading threads end with the run, also when the run throws.
+  struct EndOfReads {
+    ScanReads* reads;
+    ~EndOfReads() {
+      if (reads) reads->end();
+    }
+  } endOfReads{reads};
   ScanCallbacks callbacks;
   callbacks.found = [&](const std::string& path) {
-    paths.add(path);
+    if (reads) {
+      reads->add(path);
+    } else {
+      paths.add(path);
+    }
     newFound_.push_back(path);
     ++counted_.found;
     handOver(false);
   };
-  if (walk(run, lister, folderText, callbacks)) {
+  const bool walked = walk(run, lister, folderText, callbacks);
+  if (reads) reads->walkEnded();
+  if (walked) {
     counted_.walking = false;
     const std::size_t found = counted_.found;
     StatisticsRun statisticsRun{
@@ -198,7 +213,7 @@ void ScanRunner::work(const std::string& folderText) {
     // The rows listed are the paths found: the window thread adds one row per path.
     statisticsRun.begin(found);
     const std::size_t handled =
-        statisticsRun.handleFiles([&paths](std::size_t i) { return paths.at(i); });
+        statisticsRun.handleFiles([&](std::size_t i) { return reads ? reads->pathAt(i) : paths.at(i); });
     if (!mailbox_.stopped(run)) {
       statisticsRun.report();
     } else if (mailbox_.reportsItsStop(run)) {

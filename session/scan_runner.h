@@ -15,6 +15,7 @@
 #include "core/file_access.h"
 #include "core/folder_scan.h"
 #include "session/scan_mailbox.h"
+#include "session/scan_reads.h"
 #include "session/worker_chain.h"
 
 namespace grimlode {
@@ -32,6 +33,9 @@ struct ScanRunnerSettings {
   // Threads that list folders ahead of the walk, in the walk's order; 0 lists them on the
   // worker as it walks. The folder lister must then allow open() from several threads at once.
   unsigned listingThreads = 0;
+  // When set, the files are read ahead of the run through it, from the walk's first path on,
+  // and the run takes its paths from its list; the blocks must open their files through it.
+  ScanReads* readsAhead = nullptr;
 };
 
 class ScanRunner : public FileNotices {

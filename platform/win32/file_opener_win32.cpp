@@ -100,6 +100,12 @@ OpenedFile Win32FileOpener::open(const std::string& path) {
   return result;
 }
 
+bool Win32FileOpener::namesAFile(const std::string& path) const {
+  if (path.empty()) return false;
+  const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 std::unique_ptr<FileOpener> makeSystemFileOpener() { return std::make_unique<Win32FileOpener>(); }
 
 }  // namespace grimlode

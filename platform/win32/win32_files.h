@@ -14,6 +14,9 @@ namespace grimlode {
 class Win32FileOpener : public FileOpener {
  public:
   OpenedFile open(const std::string& path) override;
+  // Whether path names a file (not a folder) now: its attributes alone, which under Wine the
+  // program reads itself, without the round trips to the wineserver of an open.
+  bool namesAFile(const std::string& path) const;
 };
 
 class Win32FolderLister : public FolderLister {
