@@ -51,7 +51,8 @@ class TClassMainForm_8B3AC3C {
   // names a file; and read once: counting and describing a file share that read. Used by the
   // scan's worker thread only.
   ScanReads ScanReadsAhead{FileService,
-                           [this](const std::string& path) { return FileService.namesAFile(path); }};
+                           [this](const std::string& path) { return FileService.namesAFile(path); },
+                           {.window = 16384}};
   OneFileCache ScanFiles{ScanReadsAhead};
 
   ui::Form MainForm;

@@ -212,8 +212,8 @@ void ScanRunner::work(const std::string& folderText) {
     statisticsRun.stopRequested = [this, run] { return mailbox_.stopped(run); };
     // The rows listed are the paths found: the window thread adds one row per path.
     statisticsRun.begin(found);
-    const std::size_t handled =
-        statisticsRun.handleFiles([&](std::size_t i) { return reads ? reads->pathAt(i) : paths.at(i); });
+    const std::size_t handled = statisticsRun.handleFiles(
+        [&](std::size_t i) { return reads ? reads->pathAt(i) : paths.at(i); });
     if (!mailbox_.stopped(run)) {
       statisticsRun.report();
     } else if (mailbox_.reportsItsStop(run)) {

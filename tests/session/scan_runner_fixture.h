@@ -89,6 +89,19 @@ class SharedFiles : public FileOpener {
     const std::lock_guard lock(mutex_);
     return opens_;
   }
+  // Whether path names a file now; files may be added and removed while a scan reads them.
+  bool namesAFile(const std::string& path) const {
+    const std::lock_guard lock(mutex_);
+    return files.holds(path);
+  }
+  void add(const std::string& path, std::string bytes) {
+    const std::lock_guard lock(mutex_);
+    files.add(path, std::move(bytes));
+  }
+  void remove(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    files.remove(path);
+  }
 
  private:
   mutable std::mutex mutex_;

@@ -34,6 +34,7 @@ class MemoryFiles : public FileOpener {
   void addFolder(const std::string& path) { folders_.insert(path); }
   void addUnreadable(const std::string& path) { unreadable_.insert(path); }
   void remove(const std::string& path) { files_.erase(path); }
+  bool holds(const std::string& path) const { return files_.count(path) != 0; }
 
   OpenedFile open(const std::string& path) override {
     ++opens;
