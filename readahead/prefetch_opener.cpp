@@ -36,7 +36,8 @@ bool PrefetchOpener::readerWaits() const {
   return readerWaiting_;
 }
 
-void PrefetchOpener::readFile(const std::string& path, Read& into, bool make) {
+void PrefetchOpener::readFile(const std::string& path, Read& into, bool make,
+                              std::vector<std::uint8_t>& scratch) {
   into.failure = nullptr;
   into.read = {};
   into.madeAhead = false;
@@ -44,7 +45,6 @@ void PrefetchOpener::readFile(const std::string& path, Read& into, bool make) {
     // Read into this thread's own room, then keep what came: most files are far shorter than
     // the prefix, and a whole prefix of room for each of a thousand files in flight cost a
     // thousand page faults and 4 MB.
-    thread_local std::vector<std::uint8_t> scratch;
     if (scratch.size() < prefixBytes_) scratch.resize(prefixBytes_);
     into.read = real_.readHead(path, std::span(scratch).first(prefixBytes_));
     into.head.assign(scratch.begin(),
@@ -166,8 +166,9 @@ void PrefetchOpener::path(std::size_t index, std::string& out) const {
   out.assign(paths_[index]);
 }
 
-void PrefetchOpener::readNextFew(std::unique_lock<std::mutex>& lock,
-                                 std::vector<std::string_view>& paths, std::vector<Read>& results) {
+void PrefetchOpener::readNextFew(std::unique_lock<std::mutex>& lock, ClaimRoom& room) {
+  std::vector<std::string_view>& paths = room.paths;
+  std::vector<Read>& results = room.results;
   // A few files per claim: fewer turns of the lock. Only views of their paths are taken under
   // it; the bytes of a listed path never move.
   const std::size_t first = claimed_;
@@ -182,10 +183,9 @@ void PrefetchOpener::readNextFew(std::unique_lock<std::mutex>& lock,
   for (std::size_t index = first; index < last; ++index) paths.push_back(paths_[index]);
   if (results.size() < paths.size()) results.resize(paths.size());
   pool_.measured(lock, [&] {
-    thread_local std::string path;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-      path.assign(paths[i]);
-      readFile(path, results[i], make);
+      room.path.assign(paths[i]);
+      readFile(room.path, results[i], make, room.scratch);
     }
   });
   // The slots stay reserved for these indexes until they have been served. Each slot's room
@@ -199,16 +199,15 @@ void PrefetchOpener::readNextFew(std::unique_lock<std::mutex>& lock,
 }
 
 void PrefetchOpener::readAhead(std::unique_lock<std::mutex>& lock) {
-  // Kept from claim to claim with their room.
-  std::vector<std::string_view> paths;
-  std::vector<Read> results;
+  // Kept from claim to claim with its room.
+  ClaimRoom room;
   while (pool_.running()) {
     if (!claimable()) {
       pool_.waitForWork(lock, [this] { return claimable(); });
       continue;
     }
     wakeAWorkerIfWorthIt(kClaimsPerWake);
-    readNextFew(lock, paths, results);
+    readNextFew(lock, room);
   }
 }
 
@@ -254,7 +253,7 @@ const PrefetchOpener::Read* PrefetchOpener::peekNext(const std::string& path) {
     // would keep the reader, whose pace is the scan's, from the files that are ready meanwhile.
     const bool helpLater = !pool_.mayGrowOnASpareProcessor();
     while (!slot.ready && (claimed_ <= served_ || helpLater) && claimable())
-      readNextFew(lock, readerPaths_, readerResults_);
+      readNextFew(lock, readerRoom_);
     if (!slot.ready) {
       readerWaiting_ = true;
       pool_.waitForHandOver(lock, [&] { return slot.ready; });

@@ -111,9 +111,20 @@ class PrefetchOpener : public FileOpener {
     std::string_view path(std::size_t index) const { return paths[next + (index - first)]; }
   };
 
-  // Reads the head of path into `into`, or keeps what the read threw there; with `make`, also
-  // makes what makeAhead makes of a file that opens.
-  void readFile(const std::string& path, Read& into, bool make);
+  // What one thread's claims use, kept from claim to claim with its room: the claim's paths
+  // and results, the room a head is read into, and the path being read. Owned by the thread's
+  // loop, not thread_local: under Wine, MinGW's destructors of thread_local objects crashed
+  // threads that ended while others ran (a pool ends with every scan of the window program).
+  struct ClaimRoom {
+    std::vector<std::string_view> paths;
+    std::vector<Read> results;
+    std::vector<std::uint8_t> scratch;
+    std::string path;
+  };
+
+  // Reads the head of path into `into` through `scratch`, or keeps what the read threw there;
+  // with `make`, also makes what makeAhead makes of a file that opens.
+  void readFile(const std::string& path, Read& into, bool make, std::vector<std::uint8_t>& scratch);
   // The file served for path (which is not the next one's when the real open throws).
   OpenedFile serve(const Read& read, const std::string& path);
   // The read-ahead of path when it is the next path of the list, waiting for it if need be;
@@ -122,10 +133,8 @@ class PrefetchOpener : public FileOpener {
   const Read* nextRead(const std::string& path);
   void moveOn();
   // Claims the next few files nobody has taken (at least one must be claimable), reads them
-  // outside the lock and puts them in their slots. `paths` and `results` keep their room from
-  // claim to claim.
-  void readNextFew(std::unique_lock<std::mutex>& lock, std::vector<std::string_view>& paths,
-                   std::vector<Read>& results);
+  // outside the lock and puts them in their slots.
+  void readNextFew(std::unique_lock<std::mutex>& lock, ClaimRoom& room);
   // A reading thread: reads the next few files nobody has taken at a time, or waits for some.
   void readAhead(std::unique_lock<std::mutex>& lock);
   bool claimable() const;
@@ -157,8 +166,7 @@ class PrefetchOpener : public FileOpener {
   std::exception_ptr listFailure_;  // why the list ended, when its maker failed
   Taken taken_;
   // The reader's own claims, kept with their room.
-  std::vector<std::string_view> readerPaths_;
-  std::vector<Read> readerResults_;
+  ClaimRoom readerRoom_;
   WorkerPool pool_;  // last: its threads are joined before the rest is destroyed
 };
 
