@@ -86,6 +86,20 @@ verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g ? "met" : "MISSED") }
 # The goals of a tree (the 10,000-file tree has none: starting threads is much of its scan).
 has_goals() { [[ $1 != t10000 ]]; }
 
+# ---- the Find dialog's search ------------------------------------------------------------------
+# One search that reads the whole text, in a text as long as the full log of 1,000,000 files: a
+# word of the last line down from the start, with and without case and whole words only, a word
+# of the first line up from the end, and a letter that is nowhere. Goal: each within 250 ms.
+search_core_figures() {  # search_core_figures <command...>
+  local out name ms
+  out=$("$@" 1000000 "$runs")
+  printf '  %s units\n' "$(sed -n 's/^units=\([0-9]*\).*/\1/p' <<<"$out")"
+  for name in last_line_down last_line_down_case last_line_down_word first_line_up one_letter_down; do
+    ms=$(sed -n "s/.* ${name}_ms=\([0-9.]*\).*/\1/p" <<<"$out")
+    printf '  %-22s %8s ms  <= 250 %s\n' "$name" "$ms" "$(verdict "$ms" 250)"
+  done
+}
+
 native_figures() {
 declare -A median
 echo
@@ -160,19 +174,6 @@ for name in "${trees[@]}"; do
   done
 done
 
-# ---- the Find dialog's search ------------------------------------------------------------------
-# One search that reads the whole text, in a text as long as the full log of 1,000,000 files: a
-# word of the last line down from the start, with and without case and whole words only, a word
-# of the first line up from the end, and a letter that is nowhere. Goal: each within 250 ms.
-search_core_figures() {  # search_core_figures <command...>
-  local out name ms
-  out=$("$@" 1000000 "$runs")
-  printf '  %s units\n' "$(sed -n 's/^units=\([0-9]*\).*/\1/p' <<<"$out")"
-  for name in last_line_down last_line_down_case last_line_down_word first_line_up one_letter_down; do
-    ms=$(sed -n "s/.* ${name}_ms=\([0-9.]*\).*/\1/p" <<<"$out")
-    printf '  %-22s %8s ms  <= 250 %s\n' "$name" "$ms" "$(verdict "$ms" 250)"
-  done
-}
 echo
 echo "== the Find dialog's search, natively: a text as long as the full log of 1,000,000 files"
 search_core_figures "$native/bench/bench_search_core"
