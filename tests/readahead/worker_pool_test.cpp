@@ -1,6 +1,7 @@
 // What both read-ahead pools stand on: threads whose start fails leave the pool with the ones
 // that started, a worker's failure reaches the owner's thread, a user that finds the pool behind
-// wakes an idle thread or, with every thread busy, makes it grow, and the end joins every thread.
+// wakes an idle thread or, with every thread busy, makes it grow (never onto work that more threads
+// cannot do sooner), and the end joins every thread.
 #include "readahead/worker_pool.h"
 
 #include <gtest/gtest.h>
@@ -58,9 +59,9 @@ class NumberPool {
       std::this_thread::yield();
     }
   }
-  void userFound(bool untaken) {
+  void userFound(bool untaken, bool moreThreadsWouldHelp = true) {
     std::lock_guard lock(pool_.mutex());
-    pool_.userFound(untaken);
+    pool_.userFound(untaken, moreThreadsWouldHelp);
   }
 
  private:
@@ -187,6 +188,43 @@ TEST(WorkerPoolTest, AUserThatFindsThePoolBehindWakesAnIdleThreadOrGrowsItWhenAl
   EXPECT_EQ(spare.left(), 3u);
   gate.open();
   pool.finish(true);
+}
+
+// The pool grows only onto work a thread more could do sooner: with every thread busy and the
+// user behind, it takes no processor while the user says that more threads would find nothing
+// to do (the items come only as fast as the user takes them), however long that lasts, and
+// grows on the first two looks in a row after that changes (once: the thread started idles). An
+// idle thread is woken instead of a new one started, whatever the user says.
+TEST(WorkerPoolTest, GrowsNotOntoWorkThatMoreThreadsCannotDoSooner) {
+  struct Case {
+    const char* name;
+    std::string looks;  // one letter per look of the user, the pool busy: b behind and more
+                        // threads would help, n behind and they would not, r ready
+    unsigned threads;
+  };
+  const Case cases[] = {
+      {"behind, nothing for more threads", "nnnnnnnn", 1},
+      {"behind, nothing for more threads between", "bnbnbnbn", 1},
+      {"behind, work for more threads from then on", "nnnnnnbb", 2},
+      {"behind, work for more threads", "bb", 2},
+  };
+  for (const Case& c : cases) {
+    SpareProcessors spare(4);
+    Gate gate;
+    NumberPool pool(PoolGrowth(8, &neverWaited, 1, {.spare = &spare}),
+                    [&](std::size_t) { gate.pass(); });
+    pool.waitUntilIdle();
+    // Asleep, the one thread is woken for the user's item, and none starts.
+    for (int look = 0; look < 4; ++look) pool.userFound(true, false);
+    EXPECT_EQ(pool.threads(), 1u) << c.name;
+    pool.add(1);
+    gate.waitUntilHolding(1);
+    for (char look : c.looks) pool.userFound(look != 'r', look == 'b');
+    EXPECT_EQ(pool.threads(), c.threads) << c.name;
+    EXPECT_EQ(spare.left(), 4u - (c.threads - 1)) << c.name;
+    gate.open();
+    pool.finish(true);
+  }
 }
 
 }  // namespace
