@@ -75,25 +75,29 @@ void FolderWalkAhead::listAhead(std::unique_lock<std::mutex>& lock) {
       pool_.waitForWork(lock, [&] { return worthWaking(); });
       continue;
     }
-    Listing& parent = takePending(pending_.begin());
-    const std::uint32_t index = parent.nextPending - 1;
-    SubFolder& subFolder = parent.subFolders[index];
-    if (subFolder.state != SubFolder::State::Pending) continue;  // the walk came to it first
-    subFolder.state = SubFolder::State::Taken;
-    subFolder.listedAhead = true;
-    ++ahead_;
-    // One idle thread at a time: a thread woken wakes the next as it takes a folder, so that
-    // the walk pays for one wake-up and the listing threads for the rest.
-    if (pool_.idleWorkers() > 0 && worthWaking()) pool_.wake(1);
-    std::unique_ptr<Listing> listing;
-    pool_.measured(lock, [&] {
-      // The parent stays while the walk has not entered this folder, and its entries and
-      // place never change once listed.
-      listing = list(parent.folder + parent.entries[subFolder.entry].name + lister_.separator());
-      listing->place = placeOf(parent.place, index);
-    });
-    publish(subFolder, std::move(listing));
+    listFirstPending(lock);
   }
+}
+
+void FolderWalkAhead::listFirstPending(std::unique_lock<std::mutex>& lock) {
+  Listing& parent = takePending(pending_.begin());
+  const std::uint32_t index = parent.nextPending - 1;
+  SubFolder& subFolder = parent.subFolders[index];
+  if (subFolder.state != SubFolder::State::Pending) return;  // the walk came to it first
+  subFolder.state = SubFolder::State::Taken;
+  subFolder.listedAhead = true;
+  ++ahead_;
+  // One idle thread at a time: a thread woken wakes the next as it takes a folder, so that
+  // the walk pays for one wake-up and the listing threads for the rest.
+  if (pool_.idleWorkers() > 0 && worthWaking()) pool_.wake(1);
+  std::unique_ptr<Listing> listing;
+  pool_.measured(lock, [&] {
+    // The parent stays while the walk has not entered this folder, and its entries and
+    // place never change once listed.
+    listing = list(parent.folder + parent.entries[subFolder.entry].name + lister_.separator());
+    listing->place = placeOf(parent.place, index);
+  });
+  publish(subFolder, std::move(listing));
 }
 
 void FolderWalkAhead::moreWork() {
@@ -156,6 +160,16 @@ FolderWalkAhead::Listing& FolderWalkAhead::enter(SubFolder& subFolder, const std
     subFolder.state = SubFolder::State::Listed;
     addPending(*subFolder.listing);
   } else if (subFolder.state == SubFolder::State::Taken) {
+    // A listing thread has the folder. Rather than sleep until it publishes it, the walk lists
+    // the next pending folders itself meanwhile, as a listing thread does: when as many threads
+    // list as the walk needs, each folder the walk comes to is being listed, and a sleep and a
+    // wake-up for each of them cost more than a listing.
+    while (subFolder.state == SubFolder::State::Taken && !pending_.empty() && roomAhead()) {
+      listFirstPending(lock);
+      pool_.rethrowFailure();
+    }
+  }
+  if (subFolder.state == SubFolder::State::Taken) {
     // A worker publishes the folder it took, stopping or not, and only this thread stops the
     // pool; a worker that fails instead ends the wait with its failure.
     walkWaitsFor_ = &subFolder;

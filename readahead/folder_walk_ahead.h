@@ -101,6 +101,9 @@ class FolderWalkAhead {
   std::unique_ptr<Listing> list(const std::string& folder) const;
   // A listing thread: lists the next folder the walk will reach, one at a time, or waits for one.
   void listAhead(std::unique_lock<std::mutex>& lock);
+  // Takes the first pending folder in the walk's order (there must be one) and lists it ahead,
+  // unless the walk has come to it meanwhile; by a listing thread or by the walk while it waits.
+  void listFirstPending(std::unique_lock<std::mutex>& lock);
   // Takes the first pending folder in the walk's order (there must be one), or the pending
   // sub-folder `index` of `parent`, which must be its first pending one; returns its parent.
   Listing& takePending(PendingListings::iterator first);

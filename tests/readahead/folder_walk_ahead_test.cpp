@@ -334,19 +334,18 @@ TEST(FolderWalkAheadTest, GrowsOnSpareProcessorsForFoldersItCouldHaveListedFirst
   }
 }
 
-// Stands in for the device and checks, at every listing by the pool, that the pool has no more
-// than `bound` folders listed ahead that the walk has not entered. The test tells it how many
-// folders the walk has entered, in the walk's order, before each step: during the step this may
-// count more than the walk has entered yet, which can only make the check milder.
+// Stands in for the device and checks, at every listing, that no more than `bound` folders are
+// listed ahead that the walk has not entered: by the pool, or by the walk itself while it waits
+// for a folder a listing thread has. The test tells it how many folders the walk has entered, in
+// the walk's order, before each step, those the step enters included: during the step this may
+// count more than the walk has entered yet, which can only make the check milder, and the walk's
+// listing of a folder it enters never counts as ahead.
 class BoundWatch : public FolderLister {
  public:
   BoundWatch(FolderLister& inner, std::map<std::string, int> order, std::size_t bound)
-      : inner_(inner),
-        order_(std::move(order)),
-        bound_(bound),
-        walkingThread_(std::this_thread::get_id()) {}
+      : inner_(inner), order_(std::move(order)), bound_(bound) {}
   std::unique_ptr<FolderListing> open(const std::string& folder) override {
-    if (std::this_thread::get_id() != walkingThread_) {
+    {
       std::lock_guard lock(mutex_);
       listedAhead_.push_back(order_.at(folder));
       if (ahead() > bound_) overruns_.push_back(folder + " at " + std::to_string(entered_));
@@ -379,11 +378,10 @@ class BoundWatch : public FolderLister {
   FolderLister& inner_;
   const std::map<std::string, int> order_;  // each folder's place in the walk's order
   const std::size_t bound_;
-  const std::thread::id walkingThread_;
   std::mutex mutex_;
   std::condition_variable changed_;
   int entered_ = 0;
-  std::vector<int> listedAhead_;  // the places of the folders the pool listed
+  std::vector<int> listedAhead_;  // the places of the folders listed
   std::vector<std::string> overruns_;
 };
 
@@ -422,8 +420,9 @@ TEST(FolderWalkAheadBound, ListsNoMoreFoldersAheadThanItsBound) {
 
 // The entries held ahead bound the folders listed ahead too: the pool takes a folder only while
 // the folders it has listed ahead hold fewer than entriesAhead entries, so with folders of ten
-// entries and entriesAhead 20, at most one listed folder and one per thread being listed are
-// ahead of the walk, however many folders the bound of folders allows.
+// entries and entriesAhead 20, at most one listed folder and one per thread being listed (the
+// walk's own among them, while it waits for a folder) are ahead of the walk, however many
+// folders the bound of folders allows.
 TEST(FolderWalkAheadBound, ListsNoMoreFoldersAheadThanTheirEntriesAllow) {
   constexpr int kFolders = 12, kFilesEach = 10, kThreads = 2;
   constexpr std::size_t kEntries = 20;
@@ -436,7 +435,7 @@ TEST(FolderWalkAheadBound, ListsNoMoreFoldersAheadThanTheirEntriesAllow) {
       tree.folders[folder].push_back({"f" + std::to_string(f) + ".ogf", false, false});
     order[folder] = 1 + i;
   }
-  const std::size_t bound = (kEntries - 1) / kFilesEach + kThreads;
+  const std::size_t bound = (kEntries - 1) / kFilesEach + kThreads + 1;
   BoundWatch lister(tree, order, bound);
   FolderWalkAhead walk(lister, "r\\", "*.ogf",
                        {.threads = kThreads, .listingsAhead = 64, .entriesAhead = kEntries});
