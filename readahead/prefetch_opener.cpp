@@ -121,6 +121,7 @@ void PrefetchOpener::add(std::span<const std::string> paths) {
 void PrefetchOpener::finish(std::exception_ptr failure) {
   std::lock_guard lock(pool_.mutex());
   finished_ = true;
+  readingAwaitsPaths_.store(false, std::memory_order_relaxed);
   if (failure) listFailure_ = std::move(failure);
   pool_.wakeAll();
   pathsAdded_.notify_one();
@@ -147,7 +148,10 @@ PrefetchOpener::Wait PrefetchOpener::waitForPath(std::ptrdiff_t index,
   return Wait::End;
 }
 
-bool PrefetchOpener::awaitsPaths() const { return awaitingPaths_.load(std::memory_order_relaxed); }
+bool PrefetchOpener::awaitsPaths() const {
+  return awaitingPaths_.load(std::memory_order_relaxed) ||
+         readingAwaitsPaths_.load(std::memory_order_relaxed);
+}
 
 std::size_t PrefetchOpener::size() const { return listed_.load(std::memory_order_relaxed); }
 
@@ -203,6 +207,9 @@ void PrefetchOpener::readAhead(std::unique_lock<std::mutex>& lock) {
   ClaimRoom room;
   while (pool_.running()) {
     if (!claimable()) {
+      // Out of work: for want of paths while the window has room, the reading waits for the
+      // walk; with the window full, for the reader.
+      readingAwaitsPaths_.store(claimed_ >= paths_.size() && !finished_, std::memory_order_relaxed);
       pool_.waitForWork(lock, [this] { return claimable(); });
       continue;
     }

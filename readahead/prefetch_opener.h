@@ -53,7 +53,9 @@ class PrefetchOpener : public FileOpener {
   // waitForPath throws the failure where it would have said End, also after a later finish().
   void finish(std::exception_ptr failure = nullptr);
   std::size_t size() const;
-  // Whether the reader waits for the list to grow now (waitForPath); from any thread.
+  // Whether the reader waits for the list to grow now (waitForPath), or the last reading
+  // thread that ran out of files did so for want of paths, with room in the window; from any
+  // thread.
   bool awaitsPaths() const;
   // path, waitForPath and open are called by one reader thread.
   std::string path(std::size_t index) const;
@@ -160,9 +162,10 @@ class PrefetchOpener : public FileOpener {
   std::size_t pathWanted_ = 0;  // the list size the reader waits for
   bool finished_ = false;       // no more paths will be added
   // What other threads may ask without the lock: paths_.size(), and whether the reader waits
-  // in waitForPath.
+  // in waitForPath or a reading thread waits for paths.
   std::atomic<std::size_t> listed_ = 0;
   std::atomic<bool> awaitingPaths_ = false;
+  std::atomic<bool> readingAwaitsPaths_ = false;
   std::exception_ptr listFailure_;  // why the list ended, when its maker failed
   Taken taken_;
   // The reader's own claims, kept with their room.

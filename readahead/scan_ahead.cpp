@@ -140,7 +140,12 @@ void ScanAhead::State::walk(const std::string& folderText) {
     std::string folder = folderText;
     if (folder.back() != lister.separator()) folder += lister.separator();
     FolderWalkAhead walk(lister, std::move(folder), asciiLower(kOgfMask),
+                         // Four times the walk's usual bounds: in a tree of small folders (a
+                         // system tree's ten entries each) those kept the listing threads
+                         // waiting; 65,536 entries held ahead are a few megabytes.
                          {.threads = threads,
+                          .listingsAhead = 4096,
+                          .entriesAhead = 65536,
                           .waits = systemThreadWaitCounter(),
                           .processors = {.spare = &spare, .most = (spareCount + 1) / 2},
                           .walkAwaited = [this] { return walkAwaited || prefetch.awaitsPaths(); }});

@@ -170,6 +170,27 @@ TEST(PrefetchOpenerTest, ReadsNoFurtherAheadThanItsWindow) {
   }
 }
 
+// The walk is told that it is awaited (awaitsPaths) when the reading ran out of files for want of
+// paths, and no longer once it runs out with its window full, where it waits for the reader and a
+// faster walk would not help; a complete list awaits nothing.
+TEST(PrefetchOpenerTest, SaysThatItAwaitsPathsWhileItsReadingRunsOutOfPathsNotOfRoom) {
+  constexpr int kWindow = 8;
+  MemoryFiles files = numberedFiles(kWindow + 1);
+  PrefetchOpener prefetch(files, {.threads = 1, .window = kWindow});
+  const auto waitUntilAwaits = [&](bool awaits) {
+    while (prefetch.awaitsPaths() != awaits) std::this_thread::yield();
+  };
+  waitUntilAwaits(true);  // the thread found no path to read
+  for (int i = 0; i <= kWindow; ++i) prefetch.add("f" + std::to_string(i));
+  waitUntilAwaits(false);  // it read its window, and waits for the reader
+  for (int i = 0; i <= kWindow; ++i) {
+    OpenedFile opened = prefetch.open("f" + std::to_string(i));
+    ASSERT_EQ(opened.outcome, OpenOutcome::Opened) << i;
+  }
+  prefetch.finish();
+  EXPECT_FALSE(prefetch.awaitsPaths());
+}
+
 TEST(PrefetchOpenerTest, PathsOutOfListOrderGoToTheRealOpener) {
   MemoryFiles files;
   files.add("a", "A-bytes");
