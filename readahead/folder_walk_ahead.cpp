@@ -29,6 +29,7 @@ FolderWalkAhead::FolderWalkAhead(FolderLister& lister, std::string folder, std::
       wakeRoom_(std::max<std::size_t>(1, listingsAhead_ / 16)),
       entriesWakeRoom_(std::max<std::size_t>(1, entriesAhead_ / 16)),
       walkAwaited_(std::move(options.walkAwaited)),
+      listsWhileWaiting_(options.listsWhileWaiting),
       rootFolder_(std::move(folder)),
       // No listing thread at first: on a warm cache the walk lists as fast by itself, and a
       // thread beside it only takes a core from the reading.
@@ -164,7 +165,8 @@ FolderWalkAhead::Listing& FolderWalkAhead::enter(SubFolder& subFolder, const std
     // the next pending folders itself meanwhile, as a listing thread does: when as many threads
     // list as the walk needs, each folder the walk comes to is being listed, and a sleep and a
     // wake-up for each of them cost more than a listing.
-    while (subFolder.state == SubFolder::State::Taken && !pending_.empty() && roomAhead()) {
+    while (listsWhileWaiting_ && subFolder.state == SubFolder::State::Taken && !pending_.empty() &&
+           roomAhead()) {
       listFirstPending(lock);
       pool_.rethrowFailure();
     }

@@ -38,6 +38,10 @@ struct WalkAheadOptions {
   // Whether the walk's user needs the walk to go faster now; without it, always. A walk well
   // ahead of its user gains nothing from listing threads of its own.
   std::function<bool()> walkAwaited = {};
+  // Whether the walk, when a listing thread is listing the folder it comes to, lists the next
+  // pending folders itself meanwhile (under the same bounds) instead of sleeping until it is
+  // listed.
+  bool listsWhileWaiting = false;
 };
 
 class FolderWalkAhead {
@@ -139,6 +143,7 @@ class FolderWalkAhead {
   const std::size_t wakeRoom_;
   const std::size_t entriesWakeRoom_;
   const std::function<bool()> walkAwaited_;
+  const bool listsWhileWaiting_;
 
   SubFolder root_;
   std::string rootFolder_;

@@ -148,7 +148,8 @@ void ScanAhead::State::walk(const std::string& folderText) {
                           .entriesAhead = 65536,
                           .waits = systemThreadWaitCounter(),
                           .processors = {.spare = &spare, .most = (spareCount + 1) / 2},
-                          .walkAwaited = [this] { return walkAwaited || prefetch.awaitsPaths(); }});
+                          .walkAwaited = [this] { return walkAwaited || prefetch.awaitsPaths(); },
+                          .listsWhileWaiting = true});
     // The batch's strings keep their room from batch to batch.
     std::vector<std::string> batch(kPathBatch);
     std::size_t inBatch = 0;

@@ -106,11 +106,15 @@ TEST(FolderWalkAheadTest, GivesTheSequentialWalksStepsOnAGeneratedTree) {
       {.threads = 1, .listingsAhead = 1},
       {.threads = 2, .listingsAhead = 3},
       {.threads = 4, .listingsAhead = 64},
+      {.threads = 1, .listingsAhead = 1, .listsWhileWaiting = true},
+      {.threads = 1, .listingsAhead = 64, .listsWhileWaiting = true},
+      {.threads = 4, .listingsAhead = 3, .listsWhileWaiting = true},
   };
   for (const WalkAheadOptions& option : options) {
     lister.forgetOpens();
     EXPECT_EQ(events(lister, "C:\\m", true, option), expected)
-        << option.threads << " threads, " << option.listingsAhead << " ahead";
+        << option.threads << " threads, " << option.listingsAhead << " ahead"
+        << (option.listsWhileWaiting ? ", the walk listing while it waits" : "");
     EXPECT_EQ(lister.opens(), listedOnce) << "each folder listed once";
   }
 }
@@ -401,9 +405,12 @@ TEST(FolderWalkAheadBound, ListsNoMoreFoldersAheadThanItsBound) {
     order[folder + "inner\\"] = 2 + 2 * i;
   }
   const int allFolders = 1 + 2 * kFolders;
-  for (std::size_t bound : {1u, 4u, 16u}) {
+  for (const auto& [bound, listsWhileWaiting] :
+       {std::pair{1u, false}, {4u, false}, {16u, false}, {1u, true}, {4u, true}, {16u, true}}) {
     BoundWatch lister(tree, order, bound);
-    FolderWalkAhead walk(lister, "r\\", "*.ogf", {.threads = 4, .listingsAhead = bound});
+    FolderWalkAhead walk(
+        lister, "r\\", "*.ogf",
+        {.threads = 4, .listingsAhead = bound, .listsWhileWaiting = listsWhileWaiting});
     FolderWalkAhead::Step step;
     // Step 2i finds d<i>\x.ogf, with d<i> entered; step 2i + 1 finds d<i>\inner\y.ogf.
     for (int i = 0; i < 2 * kFolders; ++i) {
@@ -414,7 +421,8 @@ TEST(FolderWalkAheadBound, ListsNoMoreFoldersAheadThanItsBound) {
       lister.waitUntilAhead(std::min<std::size_t>(bound, allFolders - entered));
     }
     EXPECT_FALSE(walk.next(step));
-    EXPECT_EQ(lister.overruns(), std::vector<std::string>{}) << "bound " << bound;
+    EXPECT_EQ(lister.overruns(), std::vector<std::string>{})
+        << "bound " << bound << (listsWhileWaiting ? ", the walk listing while it waits" : "");
   }
 }
 
@@ -435,22 +443,27 @@ TEST(FolderWalkAheadBound, ListsNoMoreFoldersAheadThanTheirEntriesAllow) {
       tree.folders[folder].push_back({"f" + std::to_string(f) + ".ogf", false, false});
     order[folder] = 1 + i;
   }
-  const std::size_t bound = (kEntries - 1) / kFilesEach + kThreads + 1;
-  BoundWatch lister(tree, order, bound);
-  FolderWalkAhead walk(lister, "r\\", "*.ogf",
-                       {.threads = kThreads, .listingsAhead = 64, .entriesAhead = kEntries});
-  FolderWalkAhead::Step step;
-  for (int i = 0; i < kFolders * kFilesEach; ++i) {
-    const int entered = 2 + i / kFilesEach;
-    lister.walkEnters(entered);
-    ASSERT_TRUE(walk.next(step));
-    EXPECT_EQ(step.path, "r\\d" + std::to_string(i / kFilesEach) + "\\f" +
-                             std::to_string(i % kFilesEach) + ".ogf");
-    // The pool lists at least as many folders as their entries allow.
-    lister.waitUntilAhead(std::min<std::size_t>(kEntries / kFilesEach, 1 + kFolders - entered));
+  for (bool listsWhileWaiting : {false, true}) {
+    const std::size_t bound = (kEntries - 1) / kFilesEach + kThreads + (listsWhileWaiting ? 1 : 0);
+    BoundWatch lister(tree, order, bound);
+    FolderWalkAhead walk(lister, "r\\", "*.ogf",
+                         {.threads = kThreads,
+                          .listingsAhead = 64,
+                          .entriesAhead = kEntries,
+                          .listsWhileWaiting = listsWhileWaiting});
+    FolderWalkAhead::Step step;
+    for (int i = 0; i < kFolders * kFilesEach; ++i) {
+      const int entered = 2 + i / kFilesEach;
+      lister.walkEnters(entered);
+      ASSERT_TRUE(walk.next(step));
+      EXPECT_EQ(step.path, "r\\d" + std::to_string(i / kFilesEach) + "\\f" +
+                               std::to_string(i % kFilesEach) + ".ogf");
+      // The pool lists at least as many folders as their entries allow.
+      lister.waitUntilAhead(std::min<std::size_t>(kEntries / kFilesEach, 1 + kFolders - entered));
+    }
+    EXPECT_FALSE(walk.next(step));
+    EXPECT_EQ(lister.overruns(), std::vector<std::string>{}) << listsWhileWaiting;
   }
-  EXPECT_FALSE(walk.next(step));
-  EXPECT_EQ(lister.overruns(), std::vector<std::string>{});
 }
 
 }  // namespace
