@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -181,7 +182,11 @@ TEST(PrefetchOpenerTest, SaysThatItAwaitsPathsWhileItsReadingRunsOutOfPathsNotOf
     while (prefetch.awaitsPaths() != awaits) std::this_thread::yield();
   };
   waitUntilAwaits(true);  // the thread found no path to read
-  for (int i = 0; i <= kWindow; ++i) prefetch.add("f" + std::to_string(i));
+  // All in one hand-over: added one by one, the thread could run out of the paths added so far
+  // before the last came, and wait for paths again.
+  std::vector<std::string> paths;
+  for (int i = 0; i <= kWindow; ++i) paths.push_back("f" + std::to_string(i));
+  prefetch.add(std::span<const std::string>(paths));
   waitUntilAwaits(false);  // it read its window, and waits for the reader
   for (int i = 0; i <= kWindow; ++i) {
     OpenedFile opened = prefetch.open("f" + std::to_string(i));
