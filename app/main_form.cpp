@@ -37,8 +37,6 @@ TClassMainForm_8B3AC3C::TClassMainForm_8B3AC3C() {
   StatisticsLabel.create(MainForm, {240, 65, 62, 17}, "Статистика");
   FullLogCheck.create(MainForm, {180, 370, 120, 20}, "Полный лог");
   LogMemo.create(MainForm, {235, 100, 430, 240});
-  // A full log grows to hundreds of thousands of lines: see Memo::wrapAtBlanks.
-  LogMemo.wrapAtBlanks();
   FileListBox.create(MainForm, {17, 49, 189, 288});
   FileListBox.setHorizontalExtent(200);
   InfoWindowBlock.emplace(FileService, FileMessages, ProgramStarter);

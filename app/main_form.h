@@ -24,7 +24,7 @@
 #include "ui/form.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
-#include "ui/memo.h"
+#include "ui/log_view.h"
 #include "ui/status_bar.h"
 #include "ui/taskbar_progress.h"
 #include "ui/text_finder.h"
@@ -70,7 +70,8 @@ class TClassMainForm_8B3AC3C {
   // The last line 0 of SavedFolder seen at a refresh of the folder edit; nothing before.
   std::optional<std::string> FolderSource;
   ui::Label StatisticsLabel;
-  ui::Memo LogMemo;
+  // The log: a view of our own that holds a log of any length (ui/log_view.h).
+  ui::LogView LogMemo;
   // Ctrl+F, F3 and Shift+F3 in the main window search the log, also while a scan adds to it.
   ui::TextFinder LogFind{MainForm, LogMemo};
   // Full paths of the found files; row i of FileListBox stands for FoundFiles[i].

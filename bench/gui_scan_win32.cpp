@@ -50,10 +50,11 @@ BOOL CALLBACK collect(HWND child, LPARAM param) {
   auto& controls = *reinterpret_cast<Controls*>(param);
   wchar_t className[64] = {};
   GetClassNameW(child, className, 64);
-  const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
   const std::wstring text = textOf(child);
-  if (_wcsicmp(className, L"Edit") == 0)
-    (style & ES_MULTILINE ? controls.logMemo : controls.folderEdit) = child;
+  if (_wcsicmp(className, L"GrimlodeLogView") == 0)
+    controls.logMemo = child;
+  else if (_wcsicmp(className, L"Edit") == 0)
+    controls.folderEdit = child;
   else if (text == L"Заполнить спмсок")
     controls.fillButton = child;
   else if (text == L"Полный лог")

@@ -175,8 +175,8 @@ void WrappedText::replace(std::size_t start, std::size_t end, std::u16string_vie
 
   const std::size_t oldRows =
       (lastLineTouched ? rowCount_ : lines_[last + 1].firstRow) - lines_[first].firstRow;
-  const std::size_t oldLength = (lastLineTouched ? length_ : lines_[last + 1].start) -
-                                lines_[first].start;
+  const std::size_t oldLength =
+      (lastLineTouched ? length_ : lines_[last + 1].start) - lines_[first].start;
   std::vector<Line> made;
   std::size_t row = lines_[first].firstRow;
   std::uint64_t at = lines_[first].start;
@@ -252,8 +252,9 @@ std::size_t WrappedText::lineOfRow(std::size_t row) const {
 
 std::vector<WrappedText::Row> WrappedText::rowsOf(std::size_t line) const {
   std::vector<Row> rows;
-  wrapRows(this->line(line), 0, widths_, width_,
-           [&](std::size_t start, std::size_t length) { rows.push_back({start, length}); });
+  wrapRows(this->line(line), 0, widths_, width_, [&](std::size_t start, std::size_t length) {
+    rows.push_back({start, length});
+  });
   return rows;
 }
 

@@ -1,36 +1,33 @@
-// Feeds a scan's log to the log memo in portions short enough for the window to keep answering,
-// each aimed at 150 ms (docs/design.md, "The log under Wine").
+// Feeds a scan's log to the log view in portions short enough for the window to keep answering
+// (docs/design.md, "The log under Wine").
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "session/portion_sizer.h"
-#include "ui/memo.h"
+#include "ui/log_view.h"
 
 namespace grimlode {
 
 class LogFeed {
  public:
-  explicit LogFeed(ui::Memo& memo) : memo_(memo) {}
+  explicit LogFeed(ui::LogView& view) : view_(view) {}
 
   // How much text the next portion should hold (bytes of UTF-8).
   std::size_t portionBytes() const { return sizer_.nextBytes(); }
-  // Appends the text at the end of the memo, the view staying where it is (painting the last
-  // lines of a long text is slow under Wine), and learns from the time it took. The whole log
-  // is expected to reach `expectedTotal` bytes (0: not known).
-  void show(std::string_view text, std::size_t expectedTotal);
-  // Empties the memo: a new log begins.
-  void clear() { memo_.clear(); }
+  // Appends the text at the end of the view, the view and the selection staying where they are,
+  // and learns from the time it took.
+  void show(std::string_view text);
+  // Empties the view: a new log begins.
+  void clear() { view_.clear(); }
   // Shows the last lines: at the end of the log, and while a notice's box is open.
-  void showEnd() { memo_.scrollToEnd(); }
-  ui::Memo::View view() const { return memo_.view(); }
-  void restoreView(const ui::Memo::View& view) { memo_.restoreView(view); }
+  void showEnd() { view_.scrollToEnd(); }
+  ui::LogView::View view() const { return view_.view(); }
+  void restoreView(const ui::LogView::View& view) { view_.restoreView(view); }
 
  private:
-  ui::Memo& memo_;
-  // Aimed at 250 ms, the longest waits were 267-294 ms at 100,000 files; at 150 ms, 185 ms, in
-  // the same total time.
+  ui::LogView& view_;
   PortionSizer sizer_{{.targetMilliseconds = 150.0}};
 };
 

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "session/log_room.h"
 #include "ui/application.h"
 
 namespace grimlode {
@@ -21,7 +20,7 @@ constexpr unsigned kScanLookMilliseconds = 250;
 
 }  // namespace
 
-ScanSession::ScanSession(ui::Form& form, ui::Memo& log, FolderLister& folders,
+ScanSession::ScanSession(ui::Form& form, ui::LogView& log, FolderLister& folders,
                          TClassMultiElementEx_8B4FC04& statistics,
                          TClassMultiElementEx_8B5C560& description,
                          std::function<void()> afterEachFile, ScanRunnerSettings settings)
@@ -58,9 +57,7 @@ void ScanSession::onWake() {
 void ScanSession::showOutput() {
   ScanRunner::Portion portion = runner_.take(log_.portionBytes());
   if (!portion.found.empty() && onFound) onFound(portion.found);
-  if (!portion.log.empty())
-    log_.show(portion.log,
-              expectedLogLength(portion.logSoFar, portion.counts.handled, portion.counts.found));
+  if (!portion.log.empty()) log_.show(portion.log);
   if (portion.progress && onProgress) onProgress(*portion.progress);
   if (portion.moreLog) {
     showMoreLogSoon();
@@ -70,7 +67,7 @@ void ScanSession::showOutput() {
   if (portion.notice) {
     // The window stays enabled and answers under the box (a click on "Заполнить спмсок" there
     // begins a new log). The log shows what came before the notice while the box is open.
-    const ui::Memo::View view = log_.view();
+    const ui::LogView::View view = log_.view();
     const std::uint64_t logOfTheNotice = logNumber_;
     log_.showEnd();
     if (onNotice) onNotice(portion.notice->path);

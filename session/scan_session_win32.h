@@ -1,5 +1,5 @@
 // The window program's scan as its main window sees it: starts and stops it, paces the window
-// thread's looks at it, feeds the log memo, and hands the form the rest through callbacks. It
+// thread's looks at it, feeds the log view, and hands the form the rest through callbacks. It
 // also runs the window's one other call that must not hold the window thread back.
 #pragma once
 
@@ -18,7 +18,7 @@
 #include "session/scan_runner.h"
 #include "session/task_dispatcher_win32.h"
 #include "ui/form.h"
-#include "ui/memo.h"
+#include "ui/log_view.h"
 #include "ui/timer.h"
 
 namespace grimlode {
@@ -26,8 +26,8 @@ namespace grimlode {
 class ScanSession : public FileNotices {
  public:
   // The blocks' onEvent1 must lead to addLogEntry, and they must raise their notices here.
-  // afterEachFile runs on the worker after each file. The form and the memo must outlive it.
-  ScanSession(ui::Form& form, ui::Memo& log, FolderLister& folders,
+  // afterEachFile runs on the worker after each file. The form and the log view must outlive it.
+  ScanSession(ui::Form& form, ui::LogView& log, FolderLister& folders,
               TClassMultiElementEx_8B4FC04& statistics, TClassMultiElementEx_8B5C560& description,
               std::function<void()> afterEachFile, ScanRunnerSettings settings = {});
   ScanSession(const ScanSession&) = delete;

@@ -28,17 +28,24 @@ bool openClipboard(HWND owner) {
 
 bool copyToClipboard(const Form& owner, std::string_view text) {
   const std::wstring wide = toUtf16(text);
-  const size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+  return copyToClipboard(
+      owner.handle(),
+      std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+}
+
+bool copyToClipboard(HWND owner, std::u16string_view text) {
+  const size_t bytes = (text.size() + 1) * sizeof(char16_t);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
   if (block == nullptr) return false;
-  void* memory = GlobalLock(block);
+  auto* memory = static_cast<char16_t*>(GlobalLock(block));
   if (memory == nullptr) {
     GlobalFree(block);
     return false;
   }
-  std::memcpy(memory, wide.c_str(), bytes);
+  std::memcpy(memory, text.data(), text.size() * sizeof(char16_t));
+  memory[text.size()] = u'\0';
   GlobalUnlock(block);
-  if (!openClipboard(owner.handle())) {
+  if (!openClipboard(owner)) {
     GlobalFree(block);
     return false;
   }
@@ -48,6 +55,23 @@ bool copyToClipboard(const Form& owner, std::string_view text) {
   CloseClipboard();
   if (!taken) GlobalFree(block);
   return taken;
+}
+
+std::optional<std::u16string> clipboardText(HWND owner) {
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !openClipboard(owner)) return std::nullopt;
+  std::optional<std::u16string> text;
+  if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* units = static_cast<const char16_t*>(GlobalLock(block))) {
+      // The block may be larger than its text: the text ends at its first zero.
+      const size_t room = GlobalSize(block) / sizeof(char16_t);
+      text.emplace(units, std::u16string_view(units, room).find(u'\0') == std::u16string_view::npos
+                              ? room
+                              : std::u16string_view(units, room).find(u'\0'));
+      GlobalUnlock(block);
+    }
+  }
+  CloseClipboard();
+  return text;
 }
 
 }  // namespace grimlode::ui

@@ -43,6 +43,9 @@ struct GdiObjectTraits {
 struct IconTraits {
   static void free(HICON icon) { DestroyIcon(icon); }
 };
+struct DeviceContextTraits {
+  static void free(HDC dc) { DeleteDC(dc); }
+};
 struct LocalMemoryTraits {
   static void free(HLOCAL memory) { LocalFree(memory); }
 };
@@ -52,6 +55,8 @@ using FontHandle = UniqueHandle<HFONT, GdiObjectTraits>;
 using BrushHandle = UniqueHandle<HBRUSH, GdiObjectTraits>;
 using IconHandle = UniqueHandle<HICON, IconTraits>;
 using LocalMemoryHandle = UniqueHandle<HLOCAL, LocalMemoryTraits>;
+// A memory device context (CreateCompatibleDC).
+using DeviceContextHandle = UniqueHandle<HDC, DeviceContextTraits>;
 
 // A window's device context with one object selected into it, both given back at the end.
 class WindowDc {

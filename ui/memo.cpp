@@ -6,30 +6,6 @@
 
 namespace grimlode::ui {
 
-namespace {
-
-// Keeps the memo's view and selection across a change made while it draws nothing; then paints
-// what the view shows now, while its lines are at hand, rather than when the queue runs dry.
-class ViewKept {
- public:
-  explicit ViewKept(Memo& memo) : memo_(memo), before_(memo.view()) {
-    SendMessageW(memo_.handle(), WM_SETREDRAW, FALSE, 0);
-  }
-  ~ViewKept() {
-    memo_.restoreView(before_);
-    SendMessageW(memo_.handle(), WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(memo_.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  }
-  ViewKept(const ViewKept&) = delete;
-  ViewKept& operator=(const ViewKept&) = delete;
-
- private:
-  Memo& memo_;
-  const Memo::View before_;
-};
-
-}  // namespace
-
 void Memo::create(Form& parent, Rect place) {
   createWindow(parent, L"EDIT", ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | WS_TABSTOP,
                WS_EX_CLIENTEDGE, place, "");
@@ -50,38 +26,14 @@ void Memo::append(std::string_view text) {
   SendMessageW(handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(toUtf16(text).c_str()));
 }
 
-// The edit may give a new text a buffer of its own; the room is asked for again.
 void Memo::clear() { setText(""); }
 
-void Memo::setText(std::string_view text) {
-  setWindowText(text);
-  reserved_ = 0;
-}
+void Memo::setText(std::string_view text) { setWindowText(text); }
 
 bool Memo::isEmpty() const { return length() == 0; }
 
 std::size_t Memo::length() const {
   return exists() ? static_cast<std::size_t>(GetWindowTextLengthW(handle())) : 0;
-}
-
-void Memo::reserve(std::size_t characters) {
-  const std::size_t held = length();
-  if (!exists() || characters <= held) return;
-  // EM_SETHANDLE takes a movable local block holding the text, ended by a zero.
-  LocalMemoryHandle buffer(LocalAlloc(LMEM_MOVEABLE, (characters + 1) * sizeof(wchar_t)));
-  if (!buffer) return;
-  auto* text = static_cast<wchar_t*>(LocalLock(buffer.get()));
-  if (text == nullptr) return;
-  const int copied = GetWindowTextW(handle(), text, static_cast<int>(held + 1));
-  text[copied] = L'\0';
-  LocalUnlock(buffer.get());
-
-  const ViewKept kept(*this);
-  // The old buffer is ours to free once the edit has taken the new one; the edit frees the
-  // new one when it is destroyed.
-  LocalMemoryHandle old(reinterpret_cast<HLOCAL>(SendMessageW(handle(), EM_GETHANDLE, 0, 0)));
-  SendMessageW(handle(), EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer.release()), 0);
-  reserved_ = characters;
 }
 
 void Memo::scrollToStart() {
@@ -97,43 +49,6 @@ void Memo::scrollToEnd() {
   SendMessageW(handle(), EM_SCROLLCARET, 0, 0);
 }
 
-namespace {
-
-bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
-
-// The word-break procedure: words are runs of non-blanks. WB_LEFT gives the start of the word
-// before `index`, WB_RIGHT the start of the word after it.
-int CALLBACK breakAtBlanks(LPWSTR text, int index, int count, int action) {
-  switch (action) {
-    case WB_LEFT:
-      if (index > 0) --index;
-      while (index > 0 && isBlank(text[index])) --index;
-      while (index > 0 && !isBlank(text[index - 1])) --index;
-      return index;
-    case WB_RIGHT:
-      while (index < count && !isBlank(text[index])) ++index;
-      while (index < count && isBlank(text[index])) ++index;
-      return index;
-    case WB_ISDELIMITER:
-      return index < count && isBlank(text[index]) ? TRUE : FALSE;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
-
-void Memo::wrapAtBlanks() {
-  if (exists())
-    SendMessageW(handle(), EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&breakAtBlanks));
-}
-
-void Memo::appendOutOfView(std::string_view text) {
-  if (!exists()) return;
-  const ViewKept kept(*this);
-  append(text);
-}
-
 Memo::View Memo::view() const {
   View shown;
   if (!exists()) return shown;
@@ -141,13 +56,6 @@ Memo::View Memo::view() const {
   SendMessageW(handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&shown.selectionStart),
                reinterpret_cast<LPARAM>(&shown.selectionEnd));
   return shown;
-}
-
-void Memo::restoreView(const View& shown) {
-  if (!exists()) return;
-  SendMessageW(handle(), EM_SETSEL, shown.selectionStart, shown.selectionEnd);
-  const auto nowFirst = static_cast<int>(SendMessageW(handle(), EM_GETFIRSTVISIBLELINE, 0, 0));
-  SendMessageW(handle(), EM_LINESCROLL, 0, shown.firstVisibleLine - nowFirst);
 }
 
 void Memo::selectAll() {

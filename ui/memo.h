@@ -1,4 +1,5 @@
-// A multi-line edit with a sunken edge, no scroll bars and wrapped lines; holds any length.
+// A multi-line edit with a sunken edge, no scroll bars and wrapped lines, for short texts (the
+// log has a view of its own, ui/log_view.h).
 #pragma once
 
 #include <functional>
@@ -28,22 +29,6 @@ class Memo : public Control, public FindTarget {
   // at the first ones).
   void scrollToEnd();
 
-  // For a long text that grows in steps. The edit control under Wine analyses its whole text
-  // anew for word breaks after every change and walks its lines from the first for every line
-  // it paints; these keep a step's cost to the text it adds.
-  // Lines wrap after blanks (spaces, tabs), as the classic edit control wraps them, judged
-  // within the line (the system's own rule looks at the whole text).
-  void wrapAtBlanks();
-  // Appends the text at the end while the view and the selection stay where they are, drawing
-  // off meanwhile; then paints what the view shows.
-  void appendOutOfView(std::string_view text);
-  // Gives the memo a text buffer with room for `characters` in all, holding its text, view and
-  // selection as they are. An edit control otherwise grows its buffer to the new length on
-  // every change and moves the whole text each time. Lays the text out again: for a short text.
-  void reserve(std::size_t characters);
-  // The room the last reserve gave, until the text is set or cleared (0: none).
-  std::size_t reserved() const { return reserved_; }
-
   // Where the view and the selection stand, to come back to.
   struct View {
     int firstVisibleLine = 0;
@@ -51,7 +36,6 @@ class Memo : public Control, public FindTarget {
     DWORD selectionEnd = 0;
   };
   View view() const;
-  void restoreView(const View& view);
 
   void selectAll();
   // The Find dialog's view of the memo: its selection, a match selected and scrolled into view,
@@ -73,7 +57,6 @@ class Memo : public Control, public FindTarget {
   void focusedByTab() override;
   bool userInput_ = true;
   bool subclassed_ = false;
-  std::size_t reserved_ = 0;
 };
 
 }  // namespace grimlode::ui

@@ -195,8 +195,8 @@ TEST(WrappedTextTest, FindsTheRowOfAPositionAndTheLineOfARow) {
   EXPECT_EQ(text.clamp(3), 2u);
   EXPECT_EQ(text.clamp(99), text.length());
   text.replace(4, 4, u"zz zz ");
-  EXPECT_EQ(rowTexts(text), (std::vector<std::u16string>{u"ab", u"zz ", u"zz ", u"abcd ",
-                                                        u"efgh", u"x"}));
+  EXPECT_EQ(rowTexts(text),
+            (std::vector<std::u16string>{u"ab", u"zz ", u"zz ", u"abcd ", u"efgh", u"x"}));
   EXPECT_EQ(text.firstRowOf(2), 5u);
 }
 

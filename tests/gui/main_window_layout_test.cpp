@@ -61,7 +61,7 @@ TEST_F(MainWindowLayoutTest, ControlsHaveTheirKindPlaceSizeAndText) {
       {"Button", 393, 18, 55, 20, kBrowseButtonText},
       {"ListBox", 17, 49, 189, 288, ""},
       {"Static", 240, 65, std::nullopt, std::nullopt, kStatisticsLabelText},
-      {"Edit", 235, 100, 430, 240, ""},
+      {kLogViewClassName, 235, 100, 430, 240, ""},
       {"Button", 2, 371, 111, 20, kFillButtonText},
       {"Button", 180, 370, 120, 20, kFullLogCheckText},
   };

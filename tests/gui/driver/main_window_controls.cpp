@@ -26,8 +26,10 @@ MainWindowControls findMainWindowControls(HWND mainWindow) {
     if (sameClass(control, "Static")) {
       if (control.text == kFolderLabelText) folderLabel = control.handle;
       if (control.text == kStatisticsLabelText) statisticsLabel = control.handle;
+    } else if (sameClass(control, kLogViewClassName)) {
+      logMemo = control.handle;
     } else if (sameClass(control, "Edit")) {
-      ((control.style & ES_MULTILINE) != 0 ? logMemo : folderEdit) = control.handle;
+      folderEdit = control.handle;
     } else if (sameClass(control, "Button")) {
       if (control.text == kBrowseButtonText) browseButton = control.handle;
       if (control.text == kFillButtonText) fillButton = control.handle;

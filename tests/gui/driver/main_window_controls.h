@@ -13,6 +13,8 @@ inline constexpr std::string_view kStatisticsLabelText = "Статистика";
 inline constexpr std::string_view kBrowseButtonText = "Выбор ";
 inline constexpr std::string_view kFillButtonText = "Заполнить спмсок";
 inline constexpr std::string_view kFullLogCheckText = "Полный лог";
+// The window class of the log's view; it answers an edit's messages.
+inline constexpr char kLogViewClassName[] = "GrimlodeLogView";
 
 struct MainWindowControls {
   HWND folderLabel = nullptr;
