@@ -13,12 +13,12 @@
 
 namespace grimlode::gui_test {
 
-// The scan's worker reads these files in a fraction of a second; what takes time is the window
-// showing the log, and an edit control's cost is per line. Each file is a container of many
-// short entries, so the full log has some 260,000 lines, and the worker waits while a few
-// thousand lines are not yet shown: the run lasts as long as the window takes to show them,
-// seconds, long enough to act on it while it runs on any machine, short enough for a test.
-inline constexpr int kBigTreeFiles = 2500;
+// Under Wine each file costs the scan's worker a few hundred microseconds of file calls, and
+// each line of the full log a little of the worker's and the window's time; the worker waits
+// while a few thousand lines are not yet shown. Each file is a container of many short entries,
+// so the full log has over a million lines, and the run lasts seconds: long enough to act on it
+// while it runs, a second after the click and a timer tick later, short enough for a test.
+inline constexpr int kBigTreeFiles = 10000;
 inline constexpr int kBigTreeFolders = 25;
 inline constexpr int kBigTreeEntries = 100;
 inline constexpr size_t kBigTreeEntryLength = 40;
