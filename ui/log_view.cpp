@@ -565,7 +565,7 @@ void LogView::showContextMenu(LPARAM at) {
   enable(WM_CLEAR, selected);
   enable(EM_SETSEL, text_.length() > 0 && selection() != TextRange{0, text_.length()});
   POINT place{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
-  if (at == -1) {
+  if (place.x == -1 && place.y == -1) {
     // From the keyboard: at the caret.
     place = {xOf(caret_), static_cast<int>(text_.rowOf(caret_) - top_) * rowHeight_};
     ClientToScreen(handle(), &place);
