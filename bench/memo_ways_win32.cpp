@@ -18,7 +18,8 @@
 //                with room for the whole text, so that no append makes the edit grow its buffer
 // A way with the prefix "rich-" (rich-set, rich-append, rich-probe-top...) does the same with a
 // RichEdit 2.0 control of the same size and styles.
-// pieces       not an edit control: a candidate view of the log (the same place, edge and font)
+// pieces       not an edit control: the first form of the log's view, ui/log_view.h (the same
+//              place, edge and font)
 //              that holds the text in blocks with a list of where its lines are, and lays out
 //              and paints only the lines it shows; appends LINES_PER_STEP lines at a time, the
 //              view at the first lines, then shows the last ones. Its cost follows the lines

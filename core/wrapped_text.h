@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -121,7 +122,9 @@ class WrappedText {
   void recountFrom(std::size_t line);
 
   std::vector<Block> blocks_;
-  std::vector<Line> lines_;
+  // A deque: it grows without moving what it holds, so a long log never holds its line list
+  // twice while the list grows.
+  std::deque<Line> lines_;
   std::size_t length_ = 0;
   std::size_t rowCount_ = 1;
   // Where the last line's last row starts: an append wraps the last line from there on.
