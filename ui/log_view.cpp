@@ -24,11 +24,6 @@ std::u16string_view unitsOf(std::wstring_view text) {
   return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
 }
 
-std::u16string toUnits(std::string_view utf8) {
-  const std::wstring wide = toUtf16(utf8);
-  return std::u16string(unitsOf(wide));
-}
-
 bool keyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 bool isBlank(char16_t unit) { return unit == u' ' || unit == u'\t'; }
@@ -81,7 +76,8 @@ LRESULT CALLBACK LogView::windowProc(HWND window, UINT message, WPARAM wParam, L
 void LogView::append(std::string_view text) {
   if (text.empty()) return;
   const std::size_t rowsBefore = text_.rowCount();
-  text_.append(toUnits(text));
+  const std::wstring units = toUtf16(text);
+  text_.append(unitsOf(units));
   undo_ = {};
   // Only a view that shows the old last row shows anything new.
   if (exists() && rowsBefore - 1 < top_ + static_cast<std::size_t>(visibleRows()) + 1)
@@ -90,7 +86,10 @@ void LogView::append(std::string_view text) {
 
 void LogView::clear() { setTextUnits({}); }
 
-void LogView::setText(std::string_view text) { setTextUnits(toUnits(text)); }
+void LogView::setText(std::string_view text) {
+  const std::wstring units = toUtf16(text);
+  setTextUnits(unitsOf(units));
+}
 
 void LogView::setTextUnits(std::u16string_view units) {
   text_.clear();
