@@ -313,7 +313,7 @@ search_core_figures wine "$windows/bench/bench_search_core.exe"
 
 # grimlode.exe after a full-log scan of the largest tree: one "Find Next" (search, selection and
 # scroll) down from the start to the last report line and up from the end to the total line, and
-# the paint of the log that follows it (the edit control's own). Goal at 1,000,000 files: the
+# the paint of the log that follows it (the log view's own). Goal at 1,000,000 files: the
 # search within 250 ms.
 largest=${sizes[-1]}
 echo
