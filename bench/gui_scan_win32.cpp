@@ -5,8 +5,8 @@
 // time the window did not react to the user.
 //   bench_gui_scan.exe GRIMLODE_EXE FOLDER full|plain [--memo-twin|--search]
 // With --memo-twin it then times an edit control like the one the log once was (same styles,
-// size and font, in a window of this program) showing the same final text in one step. A cross-process
-// WM_SETTEXT would not do: under Wine it returns long before the text is laid out.
+// size and font, in a window of this program) showing the same final text in one step. A
+// cross-process WM_SETTEXT would not do: under Wine it returns long before the text is laid out.
 // Prints "scan_ms=... longest_answer_ms=... answers=... slow_100ms=... slow_250ms=...
 // longest_at_chars=... lines=... chars=... peak_mib=... largest_mib=... [memo_ms=...]": the scan
 // ends at the look that first saw the log's final length; slow_* count the answers that took
