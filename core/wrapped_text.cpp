@@ -315,11 +315,25 @@ std::u16string WrappedText::copy(std::size_t start, std::size_t end) const {
   return units;
 }
 
+bool WrappedText::followsInPlace(std::size_t line) const {
+  const Line& before = lines_[line - 1];
+  const Line& after = lines_[line];
+  return after.block == before.block &&
+         after.offset == before.offset + before.length + kLineEnd.size();
+}
+
 SearchedText::Piece WrappedText::Searched::pieceAt(std::size_t at) const {
-  const std::size_t line = text_.lineOf(at);
-  const Line& held = text_.lines_[line];
-  const std::size_t units = held.length + (line + 1 < text_.lines_.size() ? kLineEnd.size() : 0);
-  return {held.start, {text_.unitsOf(held), units}};
+  // The run of lines around `at` that lie one after the other in one block, line ends and all:
+  // a search then reads a block at a time, not a line at a time.
+  std::size_t first = text_.lineOf(at);
+  std::size_t last = first;
+  while (first > 0 && text_.followsInPlace(first)) --first;
+  while (last + 1 < text_.lines_.size() && text_.followsInPlace(last + 1)) ++last;
+  const Line& from = text_.lines_[first];
+  const Line& to = text_.lines_[last];
+  const std::size_t units = static_cast<std::size_t>(to.start - from.start) + to.length +
+                            (last + 1 < text_.lines_.size() ? kLineEnd.size() : 0);
+  return {from.start, {text_.unitsOf(from), units}};
 }
 
 }  // namespace grimlode

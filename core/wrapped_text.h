@@ -119,7 +119,8 @@ class WrappedText {
   // Adds `more` to the last line, then a line end and a new empty last line when `thenBreak`.
   void extendLastLine(std::u16string_view more, bool thenBreak);
   std::size_t rowsOfLine(const Line& line, std::size_t& lastRowStart) const;
-  void recountFrom(std::size_t line);
+  // Whether the line is held right after the one before it, in the same block.
+  bool followsInPlace(std::size_t line) const;
 
   std::vector<Block> blocks_;
   // A deque: it grows without moving what it holds, so a long log never holds its line list

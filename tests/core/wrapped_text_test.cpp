@@ -81,6 +81,11 @@ TEST(WrappedTextTest, ALongTextSpansManyBlocksAndReadsBackWhole) {
   EXPECT_EQ(whole(text), expected);
   EXPECT_EQ(throughPieces(text), expected);
   EXPECT_EQ(text.lineStart(20001), expected.find(u"\r\n", expected.find(u'Z')) + 2);
+  // A search reads lines held one after the other as one piece: a block at a time.
+  std::size_t pieces = 0;
+  for (std::size_t at = 0; at < text.length(); ++pieces)
+    at = text.searched().pieceAt(at).start + text.searched().pieceAt(at).units.size();
+  EXPECT_LT(pieces, 10u);
 }
 
 TEST(WrappedTextTest, ReplacesAnyRangeAsAnEditWould) {
