@@ -223,6 +223,37 @@ class ScanRunnerTest : public ::testing::Test {
     expectSameShown(shown, synchronous("r", true));
   }
 
+  // A scan that reads ahead, started again after 0 to 3 portions taken and some waiting, gives
+  // exactly the new scan every time.
+  void expectStartingAgainGivesExactlyTheNewScan(ScanRunner& ahead) {
+    makeTree(2000, {1200});
+    const Shown expected = synchronous("r", true);
+    for (int round = 0; round < 6; ++round) {
+      ahead.start("r", round % 2 == 0);
+      for (int taken = 0; taken < round % 4; ++taken) {
+        const ScanRunner::Portion portion = ahead.take(500);
+        if (portion.notice) break;
+      }
+      if (round % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(round));
+      ahead.start("r", true);
+      expectSameShown(showUntilEnd(ahead, 700), expected);
+    }
+  }
+
+  // Esc at the notice of the 11th file: no further notice, and the report counts 11 files.
+  void expectEscAtANoticeStopsBeforeTheNextFile(ScanRunner& ahead) {
+    makeTree(2000, {10});
+    ahead.start("r", false);
+    int notices = 0;
+    const Shown shown = showUntilEnd(ahead, 1 << 20, [&](const ScanRunner::Notice& notice) {
+      ++notices;
+      ahead.stop(ScanRunner::Stop::Report);
+      ahead.noticeClosed(notice.ticket);
+    });
+    EXPECT_EQ(notices, 1);
+    EXPECT_NE(shown.log.find("обработано 11 из 2000 файлов\r\n"), std::string::npos) << shown.log;
+  }
+
   // Takes portions of `scan` as the window thread does until the scan has ended; `onNotice`
   // answers a notice (by default its box closes at once).
   Shown showUntilEnd(ScanRunner& scan, std::size_t portionBytes = 1 << 20,

@@ -46,31 +46,11 @@ TEST_F(ScanWalkAheadTest, ShowsWhatTheSynchronousScanGivesInTheSameOrder) {
 }
 
 TEST_F(ScanWalkAheadTest, StartingAgainWhileFoldersAreListedAheadGivesExactlyTheNewScan) {
-  makeTree(2000, {1200});
-  const Shown expected = synchronous("r", true);
-  for (int round = 0; round < 6; ++round) {
-    ahead.start("r", round % 2 == 0);
-    for (int taken = 0; taken < round % 4; ++taken) {
-      const ScanRunner::Portion portion = ahead.take(500);
-      if (portion.notice) break;
-    }
-    if (round % 3 == 0) std::this_thread::sleep_for(1ms * round);
-    ahead.start("r", true);
-    expectSameShown(showUntilEnd(ahead, 700), expected);
-  }
+  expectStartingAgainGivesExactlyTheNewScan(ahead);
 }
 
 TEST_F(ScanWalkAheadTest, EscAtANoticeStopsBeforeTheNextFile) {
-  makeTree(2000, {10});
-  ahead.start("r", false);
-  int notices = 0;
-  const Shown shown = showUntilEnd(ahead, 1 << 20, [&](const ScanRunner::Notice& notice) {
-    ++notices;
-    ahead.stop(ScanRunner::Stop::Report);
-    ahead.noticeClosed(notice.ticket);
-  });
-  EXPECT_EQ(notices, 1);
-  EXPECT_NE(shown.log.find("обработано 11 из 2000 файлов\r\n"), std::string::npos) << shown.log;
+  expectEscAtANoticeStopsBeforeTheNextFile(ahead);
 }
 
 // Many folders, few files: the listing threads run ahead of the walk.
