@@ -34,10 +34,21 @@ ProgramUnderTest::ProgramUnderTest(const std::filesystem::path& currentFolder,
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      currentFolder.c_str(), &startup, &info)) {
-    throw DriverError("cannot start " + toUtf8(program) + " (error " +
-                      std::to_string(GetLastError()) + ")");
+  // Under Wine a start now and then fails with ERROR_INTERNAL_ERROR on a loaded machine, before
+  // the program runs any code of its own (seen once in some 500 starts while three test runs
+  // and a benchmark shared the machine); such a start is tried again, any other failure is not.
+  constexpr int kStartAttempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       currentFolder.c_str(), &startup, &info)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) {
+      throw DriverError("cannot start " + toUtf8(program) + " (error " + std::to_string(error) +
+                        ", attempt " + std::to_string(attempt) + ")");
+    }
+    Sleep(200);
   }
   process_ = UniqueHandle(info.hProcess);
   UniqueHandle thread(info.hThread);
