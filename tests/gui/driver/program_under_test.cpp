@@ -1,5 +1,7 @@
 #include "program_under_test.h"
 
+#include <cstdio>
+
 #include "polling.h"
 #include "test_paths.h"
 #include "wide_text.h"
@@ -13,13 +15,15 @@ constexpr int kMessageBoxTextId = 0xFFFF;
 struct WindowSearch {
   DWORD processId;
   std::vector<HWND> found;
+  bool hiddenToo = false;
 };
 
 BOOL CALLBACK collectProcessWindow(HWND window, LPARAM context) {
   auto& search = *reinterpret_cast<WindowSearch*>(context);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
-  if (owner == search.processId && IsWindowVisible(window)) search.found.push_back(window);
+  if (owner == search.processId && (search.hiddenToo || IsWindowVisible(window)))
+    search.found.push_back(window);
   return TRUE;
 }
 
@@ -31,6 +35,14 @@ ProgramUnderTest::ProgramUnderTest(const std::filesystem::path& currentFolder,
   std::wstring commandLine = L"\"" + program + L"\"";
   if (!arguments.empty()) commandLine += L" " + std::wstring(arguments);
 
+  start(program, commandLine, currentFolder);
+  program_ = program;
+  commandLine_ = commandLine;
+  currentFolder_ = currentFolder;
+}
+
+void ProgramUnderTest::start(const std::wstring& program, std::wstring& commandLine,
+                             const std::filesystem::path& currentFolder) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
@@ -84,17 +96,50 @@ HWND ProgramUnderTest::findMainWindow() const {
 
 HWND ProgramUnderTest::waitForMainWindow(std::chrono::milliseconds timeout) {
   if (mainWindow_ != nullptr && IsWindow(mainWindow_)) return mainWindow_;
-  waitFor("the main window", timeout, [&] {
+  const auto mainWindowShown = [&] {
     if (hasExited()) throw DriverError("the program ended before showing its main window");
     mainWindow_ = findMainWindow();
     return mainWindow_ != nullptr;
-  });
+  };
+  // Under Wine a started program now and then shows nothing at all where it takes half a second
+  // (once in some 2,000 starts, under a test run's load). Every run shows a window right after it
+  // starts, before any file call of its own, so a program that shows none is ended and started
+  // once more; one that shows none twice, or shows windows but not the main one, fails the test.
+  const std::chrono::milliseconds granted = withinBudget(timeout);
+  const auto noMainWindow = [&] {
+    return DriverError("timed out after " + std::to_string(granted.count()) +
+                       " ms waiting for the main window" + budgetNote(timeout, granted) +
+                       "; the program's windows: " + windowsShown());
+  };
+  if (!pollUntil(granted, mainWindowShown)) {
+    if (restarted_ || !topLevelWindows().empty()) throw noMainWindow();
+    std::fprintf(stderr,
+                 "driver: the program showed no window within %lld ms; starting it once more\n",
+                 static_cast<long long>(granted.count()));
+    TerminateProcess(process_.get(), 98);
+    WaitForSingleObject(process_.get(), 5000);
+    restarted_ = true;
+    start(program_, commandLine_, currentFolder_);
+    if (!pollUntil(granted, mainWindowShown)) throw noMainWindow();
+  }
   // The window shows before its start entries have run (they fill the folder edit from
   // SAV.TXT); a sent message is handled only once the program takes messages, after them.
   DWORD_PTR ignored = 0;
   SendMessageTimeoutW(mainWindow_, WM_NULL, 0, 0, SMTO_NORMAL,
                       static_cast<UINT>(withinBudget(timeout).count()), &ignored);
   return mainWindow_;
+}
+
+std::string ProgramUnderTest::windowsShown() const {
+  WindowSearch search{processId_, {}, true};
+  EnumWindows(collectProcessWindow, reinterpret_cast<LPARAM>(&search));
+  std::string shown;
+  for (HWND window : search.found) {
+    if (!shown.empty()) shown += ", ";
+    shown += className(window) + " \"" + windowText(window) + "\"" +
+             (IsWindowVisible(window) ? "" : " (hidden)");
+  }
+  return shown.empty() ? "none" : shown;
 }
 
 HWND ProgramUnderTest::findDialog() const {

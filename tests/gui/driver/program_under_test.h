@@ -58,6 +58,18 @@ class ProgramUnderTest {
   DWORD closeMainWindow(std::chrono::milliseconds timeout = kExitTimeout);
 
  private:
+  // Creates the process; `commandLine` is CreateProcessW's writable copy.
+  void start(const std::wstring& program, std::wstring& commandLine,
+             const std::filesystem::path& currentFolder);
+
+  // Every top-level window of this process, hidden ones too, by class and text: what a failed
+  // wait for the main window reports.
+  std::string windowsShown() const;
+
+  std::wstring program_;
+  std::wstring commandLine_;
+  std::filesystem::path currentFolder_;
+  bool restarted_ = false;
   UniqueHandle process_;
   DWORD processId_ = 0;
   DWORD threadId_ = 0;
