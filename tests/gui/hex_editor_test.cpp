@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver/information_window_fixture.h"
+#include "driver/program_copy.h"
 #include "driver/scoped_variable.h"
 #include "driver/test_paths.h"
 #include "tests/support/ogf_builder.h"
@@ -39,13 +40,10 @@ class HexEditorTest : public InformationWindowFixture {
   void startBesideTheEditor(std::wstring_view programFolder = L"program folder") {
     const std::filesystem::path place =
         programFolder.empty() ? folder.path() : folder / programFolder;
-    std::filesystem::create_directories(place);
-    ASSERT_TRUE(CopyFileW(programPath().c_str(), (place / L"grimlode.exe").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileW(hexEditorStubPath().c_str(), (place / L"hexed.exe").c_str(), FALSE))
-        << "cannot copy " << toUtf8(hexEditorStubPath());
+    const std::filesystem::path programCopy = copyProgramInto(place, true);
     recordFile_ = (place / kRecordFile).lexically_relative(folder.path()).wstring();
     showCodeFile_ = (place / kShowCodeFile).lexically_relative(folder.path()).wstring();
-    const ScopedVariable programOverride(L"GRIMLODE_EXE", (place / L"grimlode.exe").wstring());
+    const ScopedVariable programOverride(L"GRIMLODE_EXE", programCopy.wstring());
     startMainWindow();
   }
   // The recorded command lines once `count` have arrived, or what there is when time is up.

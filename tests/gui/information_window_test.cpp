@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "driver/expected_dump.h"
 #include "driver/information_window_fixture.h"
 #include "driver/screenshot.h"
 #include "driver/test_paths.h"
@@ -17,21 +17,6 @@ namespace grimlode::gui_test {
 namespace {
 
 using grimlode::testing::OgfBuilder;
-
-constexpr size_t kDumpValues = 513;
-
-// The hex memo's text for a file: its first 513 bytes (zeros past its end), 16 values a line.
-std::string expectedHexMemo(std::string bytes) {
-  bytes.resize(kDumpValues, '\0');
-  std::string text;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    char digits[3];
-    std::snprintf(digits, sizeof(digits), "%02X", static_cast<unsigned char>(bytes[i]));
-    text += digits;
-    text += (i % 16 == 15 || i + 1 == bytes.size()) ? "\r\n" : "|";
-  }
-  return text;
-}
 
 std::vector<std::wstring> linesOf(const std::wstring& text) {
   std::vector<std::wstring> lines;

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/expected_dump.h"
 #include "driver/information_window_fixture.h"
+#include "driver/program_copy.h"
 #include "driver/scoped_variable.h"
 #include "driver/test_paths.h"
 #include "tests/support/literal_files.h"
@@ -27,19 +29,6 @@ using grimlode::testing::OgfBuilder;
 
 // "Модель" in Windows-1251, as a model file carries it.
 const std::string kCyrillicString = "\xCC\xEE\xE4\xE5\xEB\xFC";
-
-// The hex memo's text for a file: its first 513 bytes (zeros past its end), 16 values a line.
-std::string expectedHexMemo(std::string bytes) {
-  bytes.resize(513, '\0');
-  std::string text;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    char digits[3];
-    std::snprintf(digits, sizeof(digits), "%02X", static_cast<unsigned char>(bytes[i]));
-    text += digits;
-    text += (i % 16 == 15 || i + 1 == bytes.size()) ? "\r\n" : "|";
-  }
-  return text;
-}
 
 std::string rowOf(const std::string& path) {
   const std::string name = path.substr(path.find_last_of('\\') + 1);
@@ -107,11 +96,7 @@ TEST_F(LiteralNamesTest, DeviceNamesATrailingBlankAndLongPathsAreFilesLikeAnyOth
   ASSERT_EQ(order.size(), 10u);
 
   // A copy of the program with the editor's stand-in beside it, where the editor is looked for.
-  folder.makeFolder(L"program");
-  const auto programCopy = folder / L"program\\grimlode.exe";
-  ASSERT_TRUE(CopyFileW(programPath().c_str(), programCopy.c_str(), FALSE));
-  ASSERT_TRUE(
-      CopyFileW(hexEditorStubPath().c_str(), (folder / L"program\\hexed.exe").c_str(), FALSE));
+  const auto programCopy = copyProgramInto(folder / L"program", true);
   {
     const ScopedVariable programOverride(L"GRIMLODE_EXE", programCopy.wstring());
     startMainWindow();
