@@ -22,6 +22,45 @@ void PopupMenu::setDefault(unsigned id) {
 
 namespace {
 
+// The last click or key the open menu's loop took. Only the window thread shows menus, and one
+// at a time: a nested menu's loop would first end the outer one.
+UINT lastMenuInput = 0;
+
+bool isButtonMessage(UINT message) {
+  return message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_LBUTTONDBLCLK ||
+         message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_RBUTTONDBLCLK;
+}
+
+// The menu's loop hands each message to the thread's message filters before it handles it.
+LRESULT CALLBACK watchMenuInput(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == MSGF_MENU) {
+    const UINT message = reinterpret_cast<const MSG*>(lParam)->message;
+    if (isButtonMessage(message) || (message >= WM_KEYFIRST && message <= WM_KEYLAST))
+      lastMenuInput = message;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Watches the menu's input while it is shown.
+class MenuInputWatch {
+ public:
+  MenuInputWatch()
+      : hook_(SetWindowsHookExW(WH_MSGFILTER, &watchMenuInput, nullptr, GetCurrentThreadId())) {
+    lastMenuInput = 0;
+  }
+  MenuInputWatch(const MenuInputWatch&) = delete;
+  MenuInputWatch& operator=(const MenuInputWatch&) = delete;
+  ~MenuInputWatch() {
+    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+  }
+  // Whether the menu's loop ended on a click: a key that chose an item does not count, however
+  // soon after the click that opened the menu and wherever the pointer then is.
+  bool endedOnAClick() const { return hook_ == nullptr || isButtonMessage(lastMenuInput); }
+
+ private:
+  HHOOK hook_;
+};
+
 // Whether the message that ended the menu's loop came as the second click of a double click
 // whose first click opened it: within the double-click time and rectangle of the click at
 // `clickPoint`, which came at `clickTime`.
@@ -47,6 +86,7 @@ unsigned PopupMenu::choose(const Form& owner, MenuPlace place) const {
     corner.x -= inset;
     corner.y -= inset;
   }
+  const MenuInputWatch input;
   // The choice is returned rather than sent as WM_COMMAND, so it is handled right here.
   const BOOL chosen =
       TrackPopupMenuEx(menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
@@ -55,7 +95,8 @@ unsigned PopupMenu::choose(const Form& owner, MenuPlace place) const {
   // The second click of a double click chooses the default item. Near the screen's edge the
   // system moves the menu to fit, and the pointer may then be over another item (the last one,
   // "Hex Edit", at the bottom edge): that click still means the double click.
-  if (place.byMouse && defaultId_ != 0 && cameAsSecondClick(clickTime, place.point))
+  if (place.byMouse && defaultId_ != 0 && input.endedOnAClick() &&
+      cameAsSecondClick(clickTime, place.point))
     return defaultId_;
   return static_cast<unsigned>(chosen);
 }

@@ -14,6 +14,7 @@
 #include "driver/child_processes.h"
 #include "driver/clipboard.h"
 #include "driver/information_window_fixture.h"
+#include "driver/program_copy.h"
 #include "driver/scoped_variable.h"
 #include "driver/screenshot.h"
 #include "driver/shown_texts.h"
@@ -140,6 +141,8 @@ TEST_F(RowMenuTest, OpenShowsTheRowInTheInformationWindow) {
   EXPECT_EQ(closeProgram(), 0u);
 }
 
+// The letter is typed at once after the right click, with the pointer where it clicked: a key
+// is not the second click of a double click, which would choose the default item instead.
 TEST_F(RowMenuTest, CopyPathPutsTheFullPathOnTheClipboard) {
   startAndScan();
   setClipboardText(L"before");
@@ -156,11 +159,7 @@ TEST_F(RowMenuTest, CopyPathPutsTheFullPathOnTheClipboard) {
 
 TEST_F(RowMenuTest, HexEditStartsTheEditorOnTheRowAsTheButtonDoes) {
   // The stand-in beside a copy of the program, where the editor is looked for first.
-  folder.makeFolder(L"program");
-  const auto programCopy = folder / L"program\\grimlode.exe";
-  ASSERT_TRUE(CopyFileW(programPath().c_str(), programCopy.c_str(), FALSE));
-  ASSERT_TRUE(
-      CopyFileW(hexEditorStubPath().c_str(), (folder / L"program\\hexed.exe").c_str(), FALSE));
+  const auto programCopy = copyProgramInto(folder / L"program", true);
   {
     const ScopedVariable programOverride(L"GRIMLODE_EXE", programCopy.wstring());
     startAndScan();
@@ -192,9 +191,7 @@ TEST_F(RowMenuTest, HexEditWithoutTheEditorShowsWhereItWasLookedFor) {
 // "explorer.exe" in the program's folder or the current folder (here the editor's stand-in,
 // which would leave a record) is never started instead.
 TEST_F(RowMenuTest, ShowInExplorerStartsTheSystemsExplorerWithTheFileSelected) {
-  folder.makeFolder(L"program");
-  const auto programCopy = folder / L"program\\grimlode.exe";
-  ASSERT_TRUE(CopyFileW(programPath().c_str(), programCopy.c_str(), FALSE));
+  const auto programCopy = copyProgramInto(folder / L"program", false);
   for (const wchar_t* planted : {L"program\\explorer.exe", L"explorer.exe"}) {
     ASSERT_TRUE(CopyFileW(hexEditorStubPath().c_str(), (folder / planted).c_str(), FALSE));
   }

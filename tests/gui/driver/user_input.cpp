@@ -69,7 +69,7 @@ void pressKey(HWND window, WORD key, std::initializer_list<WORD> modifiers) {
   }
 }
 
-void doubleClickOnScreen(POINT screenPoint, bool rightButton) {
+void clickOnScreen(POINT screenPoint, int clicks, bool rightButton) {
   // The buttons act where the system has the pointer: under Wine a move takes effect a moment
   // after SetCursorPos returns, so the clicks wait until it has.
   if (!SetCursorPos(screenPoint.x, screenPoint.y)) throw DriverError("cannot move the pointer");
@@ -83,11 +83,17 @@ void doubleClickOnScreen(POINT screenPoint, bool rightButton) {
   INPUT inputs[5]{};
   inputs[0].type = INPUT_MOUSE;
   inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE;
-  for (int i = 1; i < 5; ++i) {
+  const UINT count = 1 + 2 * static_cast<UINT>(clicks);
+  if (clicks < 1 || count > std::size(inputs)) throw DriverError("one or two clicks only");
+  for (UINT i = 1; i < count; ++i) {
     inputs[i].type = INPUT_MOUSE;
     inputs[i].mi.dwFlags = i % 2 == 1 ? down : up;
   }
-  if (SendInput(5, inputs, sizeof(INPUT)) != 5) throw DriverError("cannot send the double click");
+  if (SendInput(count, inputs, sizeof(INPUT)) != count) throw DriverError("cannot send the clicks");
+}
+
+void doubleClickOnScreen(POINT screenPoint, bool rightButton) {
+  clickOnScreen(screenPoint, 2, rightButton);
 }
 
 void selectRow(HWND listBox, int row) {
@@ -124,12 +130,10 @@ void doubleClickRow(HWND listBox, int row) {
   PostMessageW(listBox, WM_LBUTTONUP, 0, point);
 }
 
-void rightClickAt(HWND listBox, POINT clientPoint) {
-  const LPARAM point = MAKELPARAM(clientPoint.x, clientPoint.y);
-  if (!PostMessageW(listBox, WM_RBUTTONDOWN, MK_RBUTTON, point) ||
-      !PostMessageW(listBox, WM_RBUTTONUP, 0, point)) {
-    throw DriverError("cannot post a right click");
-  }
+void rightClickAt(HWND window, POINT clientPoint) {
+  POINT screen = clientPoint;
+  ClientToScreen(window, &screen);
+  clickOnScreen(screen, 1, true);
 }
 
 void rightClickRow(HWND listBox, int row) {
@@ -144,15 +148,22 @@ POINT rowScreenPoint(HWND listBox, int row) {
   return screen;
 }
 
-// The menu's own loop takes the keyboard messages of its thread, whichever window they are for.
+// Typed on the keyboard: an open menu's loop takes the keyboard of the program's thread, which
+// has the foreground while its menu is open.
 void chooseMenuItem(HWND menuWindow, wchar_t letter) {
-  if (!PostMessageW(menuWindow, WM_CHAR, letter, 1)) throw DriverError("cannot post to the menu");
+  if (!IsWindow(menuWindow)) throw DriverError("the menu is not open");
+  INPUT inputs[2]{};
+  for (int i = 0; i < 2; ++i) {
+    inputs[i].type = INPUT_KEYBOARD;
+    inputs[i].ki.wScan = letter;
+    inputs[i].ki.dwFlags = KEYEVENTF_UNICODE | (i == 1 ? KEYEVENTF_KEYUP : 0);
+  }
+  if (SendInput(2, inputs, sizeof(INPUT)) != 2) throw DriverError("cannot type the letter");
 }
 
 void dismissMenu(HWND menuWindow) {
-  if (!PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 1)) {
-    throw DriverError("cannot post to the menu");
-  }
+  if (!IsWindow(menuWindow)) throw DriverError("the menu is not open");
+  pressKey(nullptr, VK_ESCAPE);
 }
 
 void chooseFolderInBrowser(HANDLE process, HWND dialog, std::wstring_view folder) {

@@ -23,8 +23,10 @@ void pressTab(HWND window, bool backwards = false);
 // with no window, wherever the keyboard goes now (an open menu).
 void pressKey(HWND window, WORD key, std::initializer_list<WORD> modifiers = {});
 
-// A double click of the mouse's left (or right) button at a point of the screen, as a user
-// makes it: the window under the pointer gets it, whichever window is in the foreground.
+// One or two clicks of the mouse's left (or right) button at a point of the screen, as a user
+// makes them: the pointer moves there first, and the window under it gets them, whichever
+// window is in the foreground.
+void clickOnScreen(POINT screenPoint, int clicks, bool rightButton = false);
 void doubleClickOnScreen(POINT screenPoint, bool rightButton = false);
 
 // Makes `row` the current row without notifying (as LB_SETCURSEL does).
@@ -33,15 +35,16 @@ void selectRow(HWND listBox, int row);
 void clickRow(HWND listBox, int row);
 // Double-clicks a row with the left mouse button: down, up, double click, up at the row.
 void doubleClickRow(HWND listBox, int row);
-// A right click (down, up) at the middle of a row, or at a point of the list's client area.
-// Returns at once: what it opens is modal.
+// A right click with the real pointer at the middle of a row, or at a point of a window's client
+// area; the pointer stays there, as a user's does, so a menu opened at it has the pointer over
+// it. Returns at once: what it opens is modal.
 void rightClickRow(HWND listBox, int row);
-void rightClickAt(HWND listBox, POINT clientPoint);
+void rightClickAt(HWND window, POINT clientPoint);
 // The screen point at the middle of a row.
 POINT rowScreenPoint(HWND listBox, int row);
 
-// In an open menu: chooses the item whose letter (the one after "&") is `letter`; or closes
-// the menu as Esc does.
+// In an open menu: types the letter (the one after "&") of an item on the keyboard, which
+// chooses it; or presses Esc, which closes the menu.
 void chooseMenuItem(HWND menuWindow, wchar_t letter);
 void dismissMenu(HWND menuWindow);
 
