@@ -35,6 +35,11 @@ ProgramUnderTest::ProgramUnderTest(const std::filesystem::path& currentFolder,
   std::wstring commandLine = L"\"" + program + L"\"";
   if (!arguments.empty()) commandLine += L" " + std::wstring(arguments);
 
+  // The pointer rests off the place where the program's windows open: under Wine a window that
+  // opened under the resting pointer (left by the test before over the rows of the same list)
+  // got none of the clicks made on it later, in some orders of the tests, even with the pointer
+  // moved off and back first.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
   start(program, commandLine, currentFolder);
   program_ = program;
   commandLine_ = commandLine;

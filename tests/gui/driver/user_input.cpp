@@ -54,13 +54,15 @@ void pressTab(HWND window, bool backwards) {
   }
 }
 
-void pressKey(HWND window, WORD key, std::initializer_list<WORD> modifiers) {
-  if (window != nullptr) {
-    SetForegroundWindow(window);
-    if (!pollUntil(milliseconds{2000}, [&] { return GetForegroundWindow() == window; })) {
-      throw DriverError("the window does not come to the foreground");
-    }
+void bringToForeground(HWND window) {
+  SetForegroundWindow(window);
+  if (!pollUntil(milliseconds{2000}, [&] { return GetForegroundWindow() == window; })) {
+    throw DriverError("the window does not come to the foreground");
   }
+}
+
+void pressKey(HWND window, WORD key, std::initializer_list<WORD> modifiers) {
+  if (window != nullptr) bringToForeground(window);
   for (WORD modifier : modifiers) sendKey(modifier, false);
   sendKey(key, false);
   sendKey(key, true);
@@ -114,21 +116,32 @@ LPARAM rowPoint(HWND listBox, int row) {
 }
 }  // namespace
 
+namespace {
+// Where the pointer clicks a row: the list's window is brought to the foreground (as the user
+// looks at the window they click), unless a modal window disables it, and a row out of view is
+// scrolled to the top, as the user scrolls to what they click.
+POINT shownRowScreenPoint(HWND listBox, int row) {
+  const HWND window = GetAncestor(listBox, GA_ROOT);
+  if (IsWindowEnabled(window) && GetForegroundWindow() != window) bringToForeground(window);
+  RECT item{};
+  RECT client{};
+  GetClientRect(listBox, &client);
+  if (sendMessage(listBox, LB_GETITEMRECT, static_cast<WPARAM>(row),
+                  reinterpret_cast<LPARAM>(&item)) != LB_ERR &&
+      (item.top < client.top || item.bottom > client.bottom)) {
+    sendMessage(listBox, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+  }
+  return rowScreenPoint(listBox, row);
+}
+}  // namespace
+
 void clickRow(HWND listBox, int row) {
-  const LPARAM point = rowPoint(listBox, row);
-  PostMessageW(listBox, WM_LBUTTONDOWN, MK_LBUTTON, point);
-  PostMessageW(listBox, WM_LBUTTONUP, 0, point);
+  clickOnScreen(shownRowScreenPoint(listBox, row), 1);
   waitFor("the click on row " + std::to_string(row), milliseconds{2000},
           [&] { return sendMessage(listBox, LB_GETCURSEL, 0, 0) == row; });
 }
 
-void doubleClickRow(HWND listBox, int row) {
-  const LPARAM point = rowPoint(listBox, row);
-  PostMessageW(listBox, WM_LBUTTONDOWN, MK_LBUTTON, point);
-  PostMessageW(listBox, WM_LBUTTONUP, 0, point);
-  PostMessageW(listBox, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
-  PostMessageW(listBox, WM_LBUTTONUP, 0, point);
-}
+void doubleClickRow(HWND listBox, int row) { clickOnScreen(shownRowScreenPoint(listBox, row), 2); }
 
 void rightClickAt(HWND window, POINT clientPoint) {
   POINT screen = clientPoint;
@@ -137,8 +150,7 @@ void rightClickAt(HWND window, POINT clientPoint) {
 }
 
 void rightClickRow(HWND listBox, int row) {
-  const LPARAM point = rowPoint(listBox, row);
-  rightClickAt(listBox, {GET_X_LPARAM(point), GET_Y_LPARAM(point)});
+  clickOnScreen(shownRowScreenPoint(listBox, row), 1, true);
 }
 
 POINT rowScreenPoint(HWND listBox, int row) {
