@@ -114,9 +114,7 @@ LPARAM rowPoint(HWND listBox, int row) {
   }
   return MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
 }
-}  // namespace
 
-namespace {
 // Where the pointer clicks a row: the list's window is brought to the foreground (as the user
 // looks at the window they click), unless a modal window disables it, and a row out of view is
 // scrolled to the top, as the user scrolls to what they click.
@@ -135,13 +133,23 @@ POINT shownRowScreenPoint(HWND listBox, int row) {
 }
 }  // namespace
 
+// Posted rather than real input: under Wine a real double click on a row made just after the
+// information window hid (its place lies over the rows) now and then opened nothing.
 void clickRow(HWND listBox, int row) {
-  clickOnScreen(shownRowScreenPoint(listBox, row), 1);
+  const LPARAM point = rowPoint(listBox, row);
+  PostMessageW(listBox, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  PostMessageW(listBox, WM_LBUTTONUP, 0, point);
   waitFor("the click on row " + std::to_string(row), milliseconds{2000},
           [&] { return sendMessage(listBox, LB_GETCURSEL, 0, 0) == row; });
 }
 
-void doubleClickRow(HWND listBox, int row) { clickOnScreen(shownRowScreenPoint(listBox, row), 2); }
+void doubleClickRow(HWND listBox, int row) {
+  const LPARAM point = rowPoint(listBox, row);
+  PostMessageW(listBox, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  PostMessageW(listBox, WM_LBUTTONUP, 0, point);
+  PostMessageW(listBox, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+  PostMessageW(listBox, WM_LBUTTONUP, 0, point);
+}
 
 void rightClickAt(HWND window, POINT clientPoint) {
   POINT screen = clientPoint;

@@ -33,9 +33,9 @@ void doubleClickOnScreen(POINT screenPoint, bool rightButton = false);
 
 // Makes `row` the current row without notifying (as LB_SETCURSEL does).
 void selectRow(HWND listBox, int row);
-// Clicks a row with the real pointer and the left button, which also gives the list the focus.
+// Clicks a row with the left mouse button, which also gives the list the focus.
 void clickRow(HWND listBox, int row);
-// Double-clicks a row with the real pointer and the left button.
+// Double-clicks a row with the left mouse button: down, up, double click, up at the row.
 void doubleClickRow(HWND listBox, int row);
 // A right click with the real pointer at the middle of a row, or at a point of a window's client
 // area; the pointer stays there, as a user's does, so a menu opened at it has the pointer over
