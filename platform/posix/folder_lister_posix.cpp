@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/file_services.h"
@@ -37,6 +38,11 @@ class PosixFolderListing : public FolderListing {
         break;
     }
     return true;
+  }
+
+  HeadRead readHead(const std::string& name, const std::string& path,
+                    std::span<std::uint8_t> head, FileOpener&) override {
+    return readHeadInFolder(::dirfd(dir_.get()), name, path, head);
   }
 
  private:
