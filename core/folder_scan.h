@@ -7,11 +7,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-
-#include "core/file_access.h"
 
 namespace grimlode {
 
@@ -36,14 +33,6 @@ class FolderListing {
   virtual ~FolderListing() = default;
   // The next entry in the system's order, or false at the end.
   virtual bool next(FolderEntry& entry) = 0;
-  // Reads the head of the file `name` of this folder, whose whole path is `path`, as
-  // files.readHead(path, head) does. A listing that can open a name in the folder it holds open
-  // does so: the system then looks up one name instead of every folder of the path.
-  virtual HeadRead readHead(const std::string& name, const std::string& path,
-                            std::span<std::uint8_t> head, FileOpener& files) {
-    (void)name;
-    return files.readHead(path, head);
-  }
 };
 
 class FolderLister {

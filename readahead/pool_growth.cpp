@@ -54,13 +54,6 @@ bool PoolGrowth::recordBehind(bool behind) {
   return true;
 }
 
-bool PoolGrowth::growOnASpareProcessor() {
-  if (!mayGrowOnASpareProcessor() || !processors_.spare->take()) return false;
-  ++processorsTaken_;
-  ++threads_;
-  return true;
-}
-
 bool PoolGrowth::mayGrowOnASpareProcessor() const {
   return threads_ < limit_ && processors_.spare != nullptr && processorsTaken_ < processors_.most &&
          processors_.spare->left() > 0;

@@ -34,9 +34,6 @@ class PoolGrowth {
   // should start one more thread now: after two such items in a row, while a processor is
   // spare; threads() already counts it.
   bool recordBehind(bool behind);
-  // Takes a processor of the share for one more thread at once, when recordBehind may still
-  // start one; threads() already counts it then.
-  bool growOnASpareProcessor();
   // Whether recordBehind may still start a thread: below the limit, with a processor of the
   // share left.
   bool mayGrowOnASpareProcessor() const;

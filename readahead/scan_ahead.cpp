@@ -1,179 +1,218 @@
 #include "readahead/scan_ahead.h"
 
-#include <algorithm>
-#include <optional>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/one_file_cache.h"
-#include "core/prefixed_file.h"
 #include "platform/pool_services.h"
-#include "readahead/folder_read_ahead.h"
+#include "readahead/folder_walk_ahead.h"
+#include "readahead/prefetch_opener.h"
 #include "readahead/spare_processors.h"
 
 namespace grimlode {
 namespace {
 
-// The processors beside the reader, which the pool grows into.
+// Paths go to the read-ahead a few at a time: fewer hand-overs between the threads.
+constexpr std::size_t kPathBatch = 64;
+
+// The processors beside the walk and the reader, which both pools grow into.
 unsigned spareProcessors() {
   const unsigned usable = usableProcessors();
-  return usable > 1 ? usable - 1 : 0;
+  return usable > 2 ? usable - 2 : 0;
 }
-
-// Serves the reader's current file from its read ahead, once; any other open goes to the real
-// opener.
-class CurrentFileOpener : public FileOpener {
- public:
-  explicit CurrentFileOpener(FileOpener& real) : real_(real) {}
-
-  void serve(const std::string& path, const FileReadAhead* read) {
-    path_ = &path;
-    read_ = read;
-  }
-  // What was made of the current file, which then counts as opened.
-  const MadeAhead* takeMade(const std::string& path) {
-    if (read_ == nullptr || !read_->madeAhead || *path_ != path) return nullptr;
-    const MadeAhead* made = &read_->made;
-    read_ = nullptr;
-    return made;
-  }
-
-  OpenedFile open(const std::string& path) override {
-    if (!isCurrent(path)) return real_.open(path);
-    const FileReadAhead& read = *read_;
-    read_ = nullptr;
-    if (read.failure) std::rethrow_exception(read.failure);
-    OpenedFile opened;
-    opened.outcome = read.read.outcome;
-    if (read.read.outcome == OpenOutcome::Opened)
-      opened.source = std::make_unique<PrefixedFile>(
-          path, std::span(read.head).first(read.read.bytes), read.read.size, real_);
-    return opened;
-  }
-
-  HeadRead readHead(const std::string& path, std::span<std::uint8_t> head) override {
-    if (!isCurrent(path)) return real_.readHead(path, head);
-    const FileReadAhead& read = *read_;
-    read_ = nullptr;
-    // A head longer than the one read ahead of a file that goes on past it is read anew.
-    if (!read.failure && read.read.outcome == OpenOutcome::Opened && head.size() > read.read.bytes &&
-        read.read.size > read.read.bytes)
-      return real_.readHead(path, head);
-    if (read.failure) std::rethrow_exception(read.failure);
-    HeadRead result = read.read;
-    result.bytes = std::min(result.bytes, head.size());
-    std::copy_n(read.head.begin(), result.bytes, head.begin());
-    return result;
-  }
-
- private:
-  // A file made ahead keeps no head: an open of it reads it anew.
-  bool isCurrent(const std::string& path) const {
-    return read_ != nullptr && !read_->madeAhead && *path_ == path;
-  }
-
-  FileOpener& real_;
-  const std::string* path_ = nullptr;
-  const FileReadAhead* read_ = nullptr;
-};
 
 }  // namespace
 
 struct ScanAhead::State {
+  // Whichever pool falls behind first could take all the spare processors, so each leaves the
+  // other a part: the reading, which does most of a scan's work (an open, a read and a close a
+  // file against a listing a folder), may take all but a quarter of them, the listing at most
+  // half.
   State(FolderLister& folders, FileOpener& files, ScanAheadOptions& options)
       : lister(folders),
-        real(files),
         threads(options.threads),
         twoOpensPerFile(options.twoOpensPerFile),
-        makeAhead(std::move(options.makeAhead)),
         unreadableFolder(std::move(options.unreadableFolder)),
-        waiting(std::move(options.waiting)) {}
+        waiting(std::move(options.waiting)),
+        prefetch(files, {.threads = options.threads,
+                         .waits = systemThreadWaitCounter(),
+                         .processors = {.spare = &spare, .most = spareCount - (spareCount + 3) / 4},
+                         .makeAhead = std::move(options.makeAhead)}) {}
+
+  void walk(const std::string& folder);
+  bool waitFor(std::ptrdiff_t index, std::size_t shownIndex);
+  // On the walk's thread: a folder that cannot be listed, after `before` paths of the list.
+  void addUnlisted(std::size_t before, const std::string& folder);
+  // On the reader's thread: tells the folders that stand before the path at index `before`.
+  void tellUnlisted(std::size_t before);
 
   FolderLister& lister;
-  FileOpener& real;
   const unsigned threads;
   const bool twoOpensPerFile;
-  MakeAhead makeAhead;
   const std::function<void(const std::string&)> unreadableFolder;
   const std::function<void(std::size_t, std::size_t)> waiting;
-  SpareProcessors spare{spareProcessors()};
-  CurrentFileOpener current{real};
-  OneFileCache cache{current};
-  FolderReadAhead::Step step;
-  bool ended = false;
-  std::optional<FolderReadAhead> walk;  // last: its threads end before the rest
+  const unsigned spareCount = spareProcessors();
+  SpareProcessors spare{spareCount};
+  PrefetchOpener prefetch;
+  OneFileCache cache{prefetch};
+  std::size_t count = 0;
+  // The folders that cannot be listed, each with the number of paths found before it, and how
+  // many there are (read by the reader without the lock) and how many the reader has told.
+  std::mutex unlistedMutex;
+  std::vector<std::pair<std::size_t, std::string>> unlisted;
+  std::atomic<std::size_t> unlistedAdded = 0;
+  std::size_t unlistedTold = 0;
+  std::atomic<bool> walkDone = false;
+  std::atomic<bool> walkAwaited = false;
+  std::atomic<bool> stop = false;
+  std::thread walker;  // joined by waitForWalkEnd or the destructor
 };
 
 ScanAhead::ScanAhead(FolderLister& lister, FileOpener& files, ScanAheadOptions options)
     : state_(std::make_unique<State>(lister, files, options)) {}
 
-ScanAhead::~ScanAhead() = default;
-
-void ScanAhead::start(const std::string& folderText) {
-  State& state = *state_;
-  if (folderText.empty()) {
-    state.ended = true;
-    return;
-  }
-  std::string folder = folderText;
-  if (folder.back() != state.lister.separator()) folder += state.lister.separator();
-  const unsigned spare = state.spare.left();
-  // A listing and the reads of its files are one thread's work; the pool may have as many
-  // threads as the listing and the reading had each, for a cold disk, where what counts is how
-  // many are in flight.
-  state.walk.emplace(state.lister, state.real, std::move(folder), asciiLower(kOgfMask),
-                     FolderReadOptions{.threads = 2 * std::max(1u, state.threads),
-                                       .waits = systemThreadWaitCounter(),
-                                       .processors = {.spare = &state.spare, .most = spare},
-                                       .makeAhead = std::move(state.makeAhead)});
+ScanAhead::~ScanAhead() {
+  state_->stop = true;
+  state_->prefetch.finish();
+  if (state_->walker.joinable()) state_->walker.join();
 }
 
-bool ScanAhead::pathAt(std::size_t index, std::string& path) {
+void ScanAhead::start(const std::string& folder) {
   State& state = *state_;
-  if (state.ended) return false;
-  const auto waiting = [&] {
-    if (state.waiting) state.waiting(state.walk->found(), index);
-  };
-  while (true) {
-    if (!state.walk->next(state.step, waiting)) {
-      state.ended = true;
-      state.current.serve(path, nullptr);
-      return false;
+  state.walker = std::thread([&state, folder] {
+    try {
+      state.walk(folder);
+    } catch (...) {
+      state.prefetch.finish(std::current_exception());
     }
-    if (state.step.kind == FolderReadAhead::Step::Kind::UnreadableFolder) {
-      if (state.unreadableFolder) state.unreadableFolder(state.step.path);
-      continue;
-    }
-    path = state.step.path;
-    state.current.serve(state.step.path, state.step.read);
-    return true;
-  }
-}
-
-std::size_t ScanAhead::waitForWalkEnd() {
-  State& state = *state_;
-  if (!state.walk) return 0;
-  return state.walk->waitForListingEnd([&] {
-    if (state.waiting) state.waiting(state.walk->found(), 0);
   });
 }
 
-bool ScanAhead::walkDone() const { return !state_->walk || state_->walk->listingDone(); }
-void ScanAhead::awaitWalkEnd() {
-  if (state_->walk) state_->walk->awaitListingEnd();
+bool ScanAhead::pathAt(std::size_t index, std::string& path) {
+  bool listed = false;
+  try {
+    listed = state_->waitFor(static_cast<std::ptrdiff_t>(index), index);
+  } catch (...) {
+    state_->tellUnlisted(SIZE_MAX);  // the folders before the failure
+    throw;
+  }
+  if (!listed) {
+    state_->tellUnlisted(SIZE_MAX);
+    return false;
+  }
+  state_->tellUnlisted(index);
+  state_->prefetch.path(index, path);
+  return true;
 }
-std::size_t ScanAhead::found() const { return state_->walk ? state_->walk->found() : 0; }
+
+std::size_t ScanAhead::waitForWalkEnd() {
+  state_->waitFor(-1, 0);
+  if (state_->walker.joinable()) state_->walker.join();
+  return state_->count;
+}
+
+bool ScanAhead::walkDone() const { return state_->walkDone; }
+void ScanAhead::awaitWalkEnd() { state_->walkAwaited = true; }
+std::size_t ScanAhead::found() const { return state_->prefetch.size(); }
 
 FileOpener& ScanAhead::opener() {
   if (state_->twoOpensPerFile) return state_->cache;
-  return state_->current;
+  return state_->prefetch;
 }
 
 const MadeAhead* ScanAhead::takeMadeAhead(const std::string& path) {
-  return state_->current.takeMade(path);
+  return state_->prefetch.takeMadeAhead(path);
 }
 
 void ScanAhead::endStep() { state_->cache.endStep(); }
+
+void ScanAhead::State::walk(const std::string& folderText) {
+  std::size_t found = 0;
+  if (!folderText.empty()) {
+    std::string folder = folderText;
+    if (folder.back() != lister.separator()) folder += lister.separator();
+    FolderWalkAhead walk(lister, std::move(folder), asciiLower(kOgfMask),
+                         // Four times the walk's usual bounds: in a tree of small folders (a
+                         // system tree's ten entries each) those kept the listing threads
+                         // waiting; 65,536 entries held ahead are a few megabytes.
+                         {.threads = threads,
+                          .listingsAhead = 4096,
+                          .entriesAhead = 65536,
+                          .waits = systemThreadWaitCounter(),
+                          .processors = {.spare = &spare, .most = (spareCount + 1) / 2},
+                          .walkAwaited = [this] { return walkAwaited || prefetch.awaitsPaths(); },
+                          .listsWhileWaiting = true});
+    // The batch's strings keep their room from batch to batch.
+    std::vector<std::string> batch(kPathBatch);
+    std::size_t inBatch = 0;
+    FolderWalkAhead::Step step;
+    try {
+      while (!stop && walk.next(step)) {
+        if (step.kind == FolderWalkAhead::Step::Kind::UnreadableFolder) {
+          addUnlisted(found, step.path);
+          continue;
+        }
+        ++found;
+        batch[inBatch++] = step.path;
+        if (inBatch == kPathBatch) {
+          prefetch.add(batch);
+          inBatch = 0;
+        }
+      }
+    } catch (...) {
+      // The list ends with the paths found before the failure.
+      prefetch.add(std::span(batch).first(inBatch));
+      throw;
+    }
+    prefetch.add(std::span(batch).first(inBatch));
+  }
+  count = found;
+  walkDone = true;
+  prefetch.finish();
+}
+
+void ScanAhead::State::addUnlisted(std::size_t before, const std::string& folder) {
+  if (!unreadableFolder) return;
+  std::lock_guard lock(unlistedMutex);
+  unlisted.emplace_back(before, folder);
+  unlistedAdded.store(unlisted.size(), std::memory_order_release);
+}
+
+// A folder added before the path at `before` was added, and that path was handed to the reader
+// under the read-ahead's lock, so the count read here already holds it.
+void ScanAhead::State::tellUnlisted(std::size_t before) {
+  while (unlistedTold < unlistedAdded.load(std::memory_order_acquire)) {
+    std::string folder;
+    {
+      std::lock_guard lock(unlistedMutex);
+      if (unlisted[unlistedTold].first > before) return;
+      folder = std::move(unlisted[unlistedTold].second);
+    }
+    ++unlistedTold;
+    unreadableFolder(folder);
+  }
+}
+
+bool ScanAhead::State::waitFor(std::ptrdiff_t index, std::size_t shownIndex) {
+  while (true) {
+    switch (prefetch.waitForPath(index, std::chrono::milliseconds(100))) {
+      case PrefetchOpener::Wait::Ready:
+        return true;
+      case PrefetchOpener::Wait::End:
+        return false;
+      case PrefetchOpener::Wait::Pending:
+        if (waiting) waiting(prefetch.size(), shownIndex);
+        break;
+    }
+  }
+}
 
 }  // namespace grimlode

@@ -79,11 +79,6 @@ class WorkerPool {
     if (asleep) workAvailable_.notify_one();
     if (growth_.recordBehind(untaken && !asleep && moreThreadsWouldHelp) && !stopping_) startOne();
   }
-  // Starts one more thread at once on a spare processor, while the pool may grow onto one: for
-  // work waiting that no thread has taken while every thread is busy.
-  void growOnASpareProcessor() {
-    if (!stopping_ && growth_.growOnASpareProcessor()) startOne();
-  }
   // Whether the pool may still start a thread on a spare processor when its user finds it
   // behind.
   bool mayGrowOnASpareProcessor() const { return growth_.mayGrowOnASpareProcessor(); }
@@ -103,18 +98,6 @@ class WorkerPool {
     const std::uint64_t waitsBefore = waits ? waits() : 0;
     work();
     const bool waited = waits && waits() != waitsBefore;
-    lockSpinning(lock);
-    if (waits && !stopping_ && growth_.record(waited)) startOne();
-  }
-
-  // The same for an item that takes the lock itself meanwhile, whose waits for it are no waits
-  // for the device: work(waits) reads `waits` (null when this item is not looked at) around
-  // the parts that may wait for the device, and returns whether they waited.
-  template <class Work>
-  void measuredParts(std::unique_lock<std::mutex>& lock, Work work) {
-    const ThreadWaitCounter waits = growth_.measureNext() ? growth_.counter() : nullptr;
-    lock.unlock();
-    const bool waited = work(waits);
     lockSpinning(lock);
     if (waits && !stopping_ && growth_.record(waited)) startOne();
   }

@@ -71,17 +71,13 @@ struct OpenedHead {
   Descriptor fd{-1};
 };
 
-// O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. It changes nothing
-// for a regular file.
-constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-
-// Reads the head of the file that openFile() opens (with kOpenFlags), whose whole path is path.
-template <class OpenFile>
-OpenedHead openAndReadHead(const std::string& path, std::span<std::uint8_t> head,
-                           OpenFile openFile) {
+OpenedHead openAndReadHead(FolderHandles& folders, const std::string& path,
+                           std::span<std::uint8_t> head) {
   OpenedHead result;  // not found unless said otherwise
   if (path.empty()) return result;
-  Descriptor fd(openFile());
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. It changes
+  // nothing for a regular file.
+  Descriptor fd(folders.open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) {
     // Tells a missing path from a file that exists but cannot be opened.
     struct stat info {};
@@ -115,11 +111,6 @@ OpenedHead openAndReadHead(const std::string& path, std::span<std::uint8_t> head
   return result;
 }
 
-OpenedHead openAndReadHead(FolderHandles& folders, const std::string& path,
-                           std::span<std::uint8_t> head) {
-  return openAndReadHead(path, head, [&] { return folders.open(path, kOpenFlags); });
-}
-
 }  // namespace
 
 PosixFileOpener::PosixFileOpener() : folders_(std::make_unique<FolderHandles>()) {}
@@ -141,13 +132,6 @@ OpenedFile PosixFileOpener::open(const std::string& path) {
 // Reads straight into the caller's head: no source to make and take apart again.
 HeadRead PosixFileOpener::readHead(const std::string& path, std::span<std::uint8_t> head) {
   return openAndReadHead(*folders_, path, head).read;
-}
-
-HeadRead readHeadInFolder(int folder, const std::string& name, const std::string& path,
-                          std::span<std::uint8_t> head) {
-  if (name.empty()) return {};
-  return openAndReadHead(path, head, [&] { return ::openat(folder, name.c_str(), kOpenFlags); })
-      .read;
 }
 
 std::unique_ptr<FileOpener> makeSystemFileOpener() { return std::make_unique<PosixFileOpener>(); }

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <memory>
-#include <span>
 #include <string>
 
 #include "platform/file_services.h"
@@ -38,11 +37,6 @@ class PosixFolderListing : public FolderListing {
         break;
     }
     return true;
-  }
-
-  HeadRead readHead(const std::string& name, const std::string& path,
-                    std::span<std::uint8_t> head, FileOpener&) override {
-    return readHeadInFolder(::dirfd(dir_.get()), name, path, head);
   }
 
  private:

@@ -23,11 +23,6 @@ class PosixFileOpener : public FileOpener {
   std::unique_ptr<FolderHandles> folders_;
 };
 
-// PosixFileOpener::readHead of the file `name` in the open folder `folder`, whose whole path is
-// path: the name is looked up in that folder alone.
-HeadRead readHeadInFolder(int folder, const std::string& name, const std::string& path,
-                          std::span<std::uint8_t> head);
-
 class PosixFolderLister : public FolderLister {
  public:
   std::unique_ptr<FolderListing> open(const std::string& folder) override;
