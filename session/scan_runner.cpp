@@ -152,9 +152,16 @@ bool ScanRunner::walk(std::uint64_t run, FolderLister& lister, const std::string
   if (folderText.empty()) return false;
   std::string folder(folderText);
   if (folder.back() != lister.separator()) folder += lister.separator();
-  // All threads at once: Windows keeps no count of a thread's waits to grow by.
+  // All threads at once: Windows keeps no count of a thread's waits to grow by. The bounds and
+  // the walk's own listings while a thread holds the folder it comes to are grimlode-cli.exe's:
+  // in a tree of small folders the walk would otherwise sleep and be woken for most folders.
+  // A stop still ends the walk before its next entry: the lister lists nothing once asked to
+  // stop.
   FolderWalkAhead ahead(lister, std::move(folder), asciiLower(kOgfMask),
-                        {.threads = settings_.listingThreads});
+                        {.threads = settings_.listingThreads,
+                         .listingsAhead = 4096,
+                         .entriesAhead = 65536,
+                         .listsWhileWaiting = true});
   FolderWalkAhead::Step step;
   // Folders listed ahead still hold entries after a stop: the walk looks at the stop before
   // every one.
