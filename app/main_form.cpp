@@ -165,6 +165,7 @@ void TClassMainForm_8B3AC3C::showProgress(const ScanProgress& progress) {
 void TClassMainForm_8B3AC3C::addFoundFiles(std::vector<std::string>& paths) {
   // Redrawing after every row would cost milliseconds each.
   FileListBox.setRedraw(false);
+  FileListBox.makeRoomFor(paths.size());
   for (std::string& path : paths) {
     FileListBox.add(fileNameWithoutExtension(path));
     FoundFiles.push_back(std::move(path));

@@ -40,7 +40,20 @@ void ListBox::add(std::string_view row) {
     SendMessageW(handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toUtf16(row).c_str()));
 }
 
+void ListBox::makeRoomFor(std::size_t more) {
+  if (!exists() || more == 0) return;
+  const auto held = static_cast<std::size_t>(count());
+  if (held + more <= room_) return;
+  const std::size_t grown = std::max(more, held / 4);
+  // The bytes are the strings' room, which real Windows also makes ahead: a row's name is a
+  // few dozen characters.
+  constexpr std::size_t kBytesPerRow = 64;
+  if (SendMessageW(handle(), LB_INITSTORAGE, grown, grown * kBytesPerRow) != LB_ERRSPACE)
+    room_ = held + grown;
+}
+
 void ListBox::clear() {
+  room_ = 0;
   if (exists()) SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
 }
 

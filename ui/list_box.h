@@ -1,6 +1,7 @@
 // An unsorted single-selection list box with a vertical scroll bar.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,11 @@ class ListBox : public Control {
   ~ListBox() override;
   void create(Form& parent, Rect place);
   void add(std::string_view row);
+  // Before `more` rows are added: room for them, and for a quarter of the rows held besides.
+  // Under Wine the list grows its row table 16 rows at a time, at a cost that grows with the
+  // rows it holds (5,000 rows took 6 ms to add at first and 33 ms at 900,000 rows); with room
+  // made ahead they take the same at any length.
+  void makeRoomFor(std::size_t more);
   void clear();
   int count() const;
   // The selected row, or -1 when none is selected.
@@ -44,6 +50,8 @@ class ListBox : public Control {
   void layoutForDpi(int dpi) override;
   WNDPROC originalProc_ = nullptr;
   int horizontalExtent_ = 0;
+  // The rows the list has room for since it was last emptied, as far as makeRoomFor knows.
+  std::size_t room_ = 0;
 };
 
 }  // namespace grimlode::ui
