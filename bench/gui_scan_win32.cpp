@@ -102,6 +102,18 @@ double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Whether the log's caret stands at `length`, its end, with nothing selected; the answer is
+// timed through `answered`.
+template <typename Answered>
+bool caretAtEnd(HWND logMemo, LRESULT length, const Answered& answered) {
+  DWORD start = 0, end = 0;
+  const auto asked = Clock::now();
+  SendMessageW(logMemo, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  answered(millisecondsSince(asked));
+  return start == end && end == static_cast<DWORD>(length);
+}
+
 // The program's Find dialog: a #32770 of its process with the dialog's edit (id 0x480).
 struct FindDialog {
   DWORD processId;
@@ -231,8 +243,11 @@ int wmain(int argc, wchar_t** argv) {
       answered(millisecondsSince(sent));
       ++answers;
       // The whole log (up to 271 MB) is copied only once its length has held still for three
-      // looks: a log that still grows is not copied again and again. The length is asked of the
-      // window thread too: its answer counts like the other.
+      // looks and the caret stands at its end, where the program puts it when the scan ends: a
+      // copy makes the program hold the text once more, so one made while the scan still ran
+      // would stand in its peak (it did, up to 24 MiB at 100,000 files, when the log stood
+      // still for three looks on a busy machine). The length and the caret are asked of the
+      // window thread too: their answers count like the other.
       const auto asked = Clock::now();
       const LRESULT length = SendMessageW(controls.logMemo, WM_GETTEXTLENGTH, 0, 0);
       answered(millisecondsSince(asked));
@@ -245,7 +260,7 @@ int wmain(int argc, wchar_t** argv) {
         peakBytes = std::max<std::size_t>(peakBytes, memory.PeakWorkingSetSize);
         largestBytes = std::max<std::size_t>(largestBytes, memory.WorkingSetSize);
       }
-      if (stillLooks >= 3 && length > 0) {
+      if (stillLooks >= 3 && length > 0 && caretAtEnd(controls.logMemo, length, answered)) {
         log = textOf(controls.logMemo);
         ended = endsWithReport(log);
         stillLooks = 0;
