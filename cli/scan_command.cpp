@@ -99,13 +99,14 @@ void madeAhead(const std::string& path, ByteSource& file, MadeAhead& made) {
 class ScanServices {
  public:
   // Only the full log opens each file twice (counting, describing); the reader's second open is
-  // served from the first read. The reading threads make what `makeAhead` makes of each file,
-  // for the reader to take.
-  ScanServices(unsigned threads, bool twoOpensPerFile, MakeAhead makeAhead)
+  // served from the first read. The reading threads make what `makeAhead` makes of the files
+  // (of every one with makesEveryFile), for the reader to take.
+  ScanServices(unsigned threads, bool twoOpensPerFile, MakeAhead makeAhead, bool makesEveryFile)
       : ahead_(*lister_, *system_,
                {.threads = threads,
                 .twoOpensPerFile = twoOpensPerFile,
                 .makeAhead = std::move(makeAhead),
+                .makesEveryFile = makesEveryFile,
                 .unreadableFolder = [this](const std::string& path) { unlisted_.push_back(path); },
                 .waiting = [this](std::size_t found,
                                   std::size_t index) { progress.update(found, index); }}),
@@ -305,10 +306,14 @@ void writeJson(ScanServices& services, const std::string& folder) {
 
 int runScan(const ScanRequest& request) {
   const bool fullLog = request.fullLog && !request.json;
+  // A JSON record costs the reader more than a count or a description (every path and string
+  // is looked at for what JSON must escape): the reading threads make every one of them, also
+  // while they keep only a little ahead, which measured faster on a tree of many small files.
   ScanServices services(request.threads, fullLog,
                         request.json ? madeAhead<MadeText::Record>
                         : fullLog    ? madeAhead<MadeText::Description>
-                                     : madeAhead<MadeText::None>);
+                                     : madeAhead<MadeText::None>,
+                        request.json);
   services.startWalk(request.folder);
   if (request.json)
     writeJson(services, request.folder);

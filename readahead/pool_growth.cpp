@@ -5,7 +5,6 @@
 namespace grimlode {
 namespace {
 constexpr unsigned kWaitingItemsToGrow = 2;
-constexpr unsigned kBehindItemsToGrow = 2;
 // Items between two looks while none waits: the gap doubles with each look at an item that did
 // not wait, up to the longest, and is back to the first after one that waited.
 constexpr unsigned kFirstGap = 4;
@@ -42,21 +41,22 @@ bool PoolGrowth::record(bool waited) {
 }
 
 bool PoolGrowth::recordBehind(bool behind) {
-  if (!behind) {
-    behindInARow_ = 0;
-    return false;
-  }
-  if (++behindInARow_ < kBehindItemsToGrow || !mayGrowOnASpareProcessor()) return false;
-  behindInARow_ = 0;
-  if (!processors_.spare->take()) return false;
+  if (!behind || !mayGrowOnASpareProcessor() || !processors_.spare->take()) return false;
   ++processorsTaken_;
   ++threads_;
   return true;
 }
 
 bool PoolGrowth::mayGrowOnASpareProcessor() const {
-  return threads_ < limit_ && processors_.spare != nullptr && processorsTaken_ < processors_.most &&
+  return threads_ < limit_ && processors_.spare != nullptr &&
+         processorsTaken_ < processors_.most + processors_.spare->returned() &&
          processors_.spare->left() > 0;
+}
+
+void PoolGrowth::giveBackProcessors() {
+  if (processors_.spare != nullptr && processorsTaken_ > 0)
+    processors_.spare->giveBack(processorsTaken_);
+  processorsTaken_ = 0;
 }
 
 bool PoolGrowth::quiet() const { return waits_ != nullptr && gap_ >= kLongestGap; }

@@ -31,12 +31,18 @@ class PoolGrowth {
   // its longest): the device keeps nothing waiting, as on a warm cache. Never without a counter.
   bool quiet() const;
   // Records whether the pool's user found the item it wanted not done yet. True when the pool
-  // should start one more thread now: after two such items in a row, while a processor is
-  // spare; threads() already counts it.
+  // should start one more thread now: at each such item, while a processor is spare;
+  // threads() already counts it. A user looks once for a batch of items (the reader once per
+  // 64 files, the walk once per folder), so one look that finds the pool behind tells enough:
+  // waiting for a second one kept a tree of small folders short of threads for most of its
+  // scan.
   bool recordBehind(bool behind);
   // Whether recordBehind may still start a thread: below the limit, with a processor of the
   // share left.
   bool mayGrowOnASpareProcessor() const;
+  // Gives the processors this pool took back to the spare ones, once its threads have ended:
+  // the other pool may then grow into them beyond its share.
+  void giveBackProcessors();
 
  private:
   const unsigned limit_;
@@ -48,7 +54,6 @@ class PoolGrowth {
   unsigned gap_ = 4;  // items from one look to the next while none waits
   const ProcessorShare processors_;
   unsigned processorsTaken_ = 0;
-  unsigned behindInARow_ = 0;
 };
 
 }  // namespace grimlode

@@ -25,6 +25,7 @@ PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
     : real_(real),
       prefixBytes_(options.prefixBytes),
       makeAhead_(std::move(options.makeAhead)),
+      makesEveryFile_(options.makesEveryFile),
       window_(std::max<std::size_t>(1, options.window)),
       pool_(PoolGrowth(std::max(1u, options.threads), options.waits, 1, options.processors),
             [this](std::unique_lock<std::mutex>& lock) { readAhead(lock); }) {}
@@ -105,15 +106,15 @@ void PrefetchOpener::wakeAWorkerIfWorthIt() {
 void PrefetchOpener::add(std::string_view path) {
   std::lock_guard lock(pool_.mutex());
   paths_.add(path);
-  listed_.store(paths_.size(), std::memory_order_relaxed);
+  listed_.store(paths_.size(), std::memory_order_release);
   wakeAWorkerIfWorthIt();
   if (readerWaiting_ && paths_.size() >= pathWanted_) pathsAdded_.notify_one();
 }
 
 void PrefetchOpener::add(std::span<const std::string> paths) {
-  std::lock_guard lock(pool_.mutex());
+  const std::unique_lock lock = pool_.lockSpinning();
   for (const std::string& path : paths) paths_.add(path);
-  listed_.store(paths_.size(), std::memory_order_relaxed);
+  listed_.store(paths_.size(), std::memory_order_release);
   wakeAWorkerIfWorthIt();
   if (readerWaiting_ && paths_.size() >= pathWanted_) pathsAdded_.notify_one();
 }
@@ -130,7 +131,11 @@ void PrefetchOpener::finish(std::exception_ptr failure) {
 PrefetchOpener::Wait PrefetchOpener::waitForPath(std::ptrdiff_t index,
                                                  std::chrono::milliseconds timeout) {
   if (index >= 0 && taken_.holds(static_cast<std::size_t>(index))) return Wait::Ready;
-  std::unique_lock lock(pool_.mutex());
+  // Most waits find the path listed already: the reader comes to the lock, which the reading
+  // threads take at every claim, only when it has to wait.
+  if (index >= 0 && static_cast<std::size_t>(index) < listed_.load(std::memory_order_acquire))
+    return Wait::Ready;
+  std::unique_lock lock = pool_.lockSpinning();
   const auto has = [&] { return index >= 0 && static_cast<std::size_t>(index) < paths_.size(); };
   if (!has() && !finished_) {
     // Waits for a batch of paths beyond the one asked for, not for each single path.
@@ -166,7 +171,7 @@ void PrefetchOpener::path(std::size_t index, std::string& out) const {
     out.assign(taken_.path(index));
     return;
   }
-  std::lock_guard lock(pool_.mutex());
+  const std::unique_lock lock = pool_.lockSpinning();
   out.assign(paths_[index]);
 }
 
@@ -179,10 +184,10 @@ void PrefetchOpener::readNextFew(std::unique_lock<std::mutex>& lock, ClaimRoom& 
   const std::size_t batch = claimBatch();
   const std::size_t last = std::min({first + batch, paths_.size(), served_ + window_.size()});
   claimed_ = last;
-  // The pool makes ahead only while it keeps well ahead of the reader, half a window or more:
-  // it then has time to spare, and the reader sets the pace. Behind that, the reading sets it,
-  // and the reader makes what it needs itself.
-  const bool make = makeAhead_ && first >= served_ + window_.size() / 2;
+  // Unless told to make every file, the pool makes ahead only while it keeps well ahead of the
+  // reader, half a window or more: it then has time to spare, and the reader sets the pace.
+  // Behind that, the reading sets it, and the reader makes what it needs itself.
+  const bool make = makeAhead_ && (makesEveryFile_ || first >= served_ + window_.size() / 2);
   paths.clear();
   for (std::size_t index = first; index < last; ++index) paths.push_back(paths_[index]);
   if (results.size() < paths.size()) results.resize(paths.size());
@@ -238,7 +243,7 @@ void PrefetchOpener::take() {
 
 const PrefetchOpener::Read* PrefetchOpener::peekNext(const std::string& path) {
   if (!taken_.holds(taken_.first)) {
-    std::unique_lock lock(pool_.mutex());
+    std::unique_lock lock = pool_.lockSpinning();
     pool_.rethrowFailure();
     // The files served since the last take free their places in the window.
     served_ = taken_.first;

@@ -38,6 +38,9 @@ struct PrefetchOptions {
   // they keep well ahead of the reader, which then takes that instead of opening the file
   // (takeMadeAhead).
   MakeAhead makeAhead = {};
+  // With it, the reading threads make something of every file that opens, however little ahead
+  // of the reader they are: for a maker whose work would set the reader's pace.
+  bool makesEveryFile = false;
 };
 
 class PrefetchOpener : public FileOpener {
@@ -153,6 +156,7 @@ class PrefetchOpener : public FileOpener {
   FileOpener& real_;
   const std::size_t prefixBytes_;
   const MakeAhead makeAhead_;
+  const bool makesEveryFile_;
   std::condition_variable pathsAdded_;  // the reader waits here for a path; for a file, in pool_
   PathList paths_;
   std::vector<Slot> window_;  // results of the paths served_ .. served_ + window - 1

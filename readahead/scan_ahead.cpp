@@ -22,6 +22,10 @@ namespace {
 
 // Paths go to the read-ahead a few at a time: fewer hand-overs between the threads.
 constexpr std::size_t kPathBatch = 64;
+// Files read ahead of the reader. With the full log the reading threads describe the files
+// that lie half of it ahead or more; at 1,024 a reading that kept only a few hundred files
+// ahead left most descriptions to the reader, which then set the scan's pace.
+constexpr std::size_t kFilesAhead = 4096;
 
 // The processors beside the walk and the reader, which both pools grow into.
 unsigned spareProcessors() {
@@ -35,7 +39,8 @@ struct ScanAhead::State {
   // Whichever pool falls behind first could take all the spare processors, so each leaves the
   // other a part: the reading, which does most of a scan's work (an open, a read and a close a
   // file against a listing a folder), may take all but a quarter of them, the listing at most
-  // half.
+  // half. Once the walk has ended, its listing threads give theirs back, and the reading, which
+  // then has every path and most files still to read, may grow into them.
   State(FolderLister& folders, FileOpener& files, ScanAheadOptions& options)
       : lister(folders),
         threads(options.threads),
@@ -43,9 +48,11 @@ struct ScanAhead::State {
         unreadableFolder(std::move(options.unreadableFolder)),
         waiting(std::move(options.waiting)),
         prefetch(files, {.threads = options.threads,
+                         .window = kFilesAhead,
                          .waits = systemThreadWaitCounter(),
                          .processors = {.spare = &spare, .most = spareCount - (spareCount + 3) / 4},
-                         .makeAhead = std::move(options.makeAhead)}) {}
+                         .makeAhead = std::move(options.makeAhead),
+                         .makesEveryFile = options.makesEveryFile}) {}
 
   void walk(const std::string& folder);
   bool waitFor(std::ptrdiff_t index, std::size_t shownIndex);

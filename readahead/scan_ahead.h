@@ -21,6 +21,9 @@ struct ScanAheadOptions {
   bool twoOpensPerFile = false;
   // What the reading threads make of each file for the reader to take (takeMadeAhead).
   MakeAhead makeAhead = {};
+  // Whether the reading threads make something of every file that opens, not only while they
+  // keep well ahead of the reader (PrefetchOptions::makesEveryFile).
+  bool makesEveryFile = false;
   // Called for each folder that cannot be listed, on the reader's thread inside pathAt, where the
   // folder stands in the walk: after the paths found before it, before those found after it.
   std::function<void(const std::string& folder)> unreadableFolder = {};

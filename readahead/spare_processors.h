@@ -21,9 +21,17 @@ class SpareProcessors {
     return false;
   }
   unsigned left() const { return left_.load(std::memory_order_relaxed); }
+  // Gives back the processors of a pool whose threads have ended: the other pool may take them
+  // beyond its share (returned()).
+  void giveBack(unsigned count) {
+    returned_.fetch_add(count, std::memory_order_relaxed);
+    left_.fetch_add(count, std::memory_order_relaxed);
+  }
+  unsigned returned() const { return returned_.load(std::memory_order_relaxed); }
 
  private:
   std::atomic<unsigned> left_;
+  std::atomic<unsigned> returned_ = 0;
 };
 
 // What one pool may take of the spare processors: at most `most` of them, while any is left.

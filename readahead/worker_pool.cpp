@@ -31,6 +31,7 @@ WorkerPool::~WorkerPool() {
   }
   workAvailable_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  growth_.giveBackProcessors();
 }
 
 unsigned WorkerPool::threads() const {

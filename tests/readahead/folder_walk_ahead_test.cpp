@@ -282,10 +282,11 @@ std::uint64_t neverWaits() { return 0; }
 
 // On a warm cache the pool grows only on spare processors, and only for folders it could have
 // listed before the walk came to them, while the walk's user waits for the walk. The walk of a
-// wide folder comes, with no listing thread yet, to sub-folders it must list itself: the third
-// sub-folder is the second in a row the pool could have listed first, and the pool takes a
-// processor there. A chain of first sub-folders never tells the pool anything: each is entered
-// as soon as its parent is listed, however many threads list.
+// wide folder comes, with no listing thread yet, to sub-folders it must list itself: the second
+// sub-folder is the first the pool could have listed first, and the pool takes a processor
+// there; it gives its processors back when the walk ends. A chain of first sub-folders never
+// tells the pool anything: each is entered as soon as its parent is listed, however many
+// threads list.
 TEST(FolderWalkAheadTest, GrowsOnSpareProcessorsForFoldersItCouldHaveListedFirst) {
   TreeLister wide;
   for (int i = 0; i < 12; ++i) {
@@ -325,6 +326,7 @@ TEST(FolderWalkAheadTest, GrowsOnSpareProcessorsForFoldersItCouldHaveListedFirst
       FolderWalkAhead::Step step;
       while (walk.next(step)) seen.push_back("found " + step.path);
       threads = walk.threads();
+      EXPECT_EQ(spare.left(), 4u - (c.withShare ? threads : 0u)) << c.name;
     }
     seen.push_back("count " + std::to_string(seen.size()));
     EXPECT_EQ(seen, expected) << c.name;
@@ -334,7 +336,7 @@ TEST(FolderWalkAheadTest, GrowsOnSpareProcessorsForFoldersItCouldHaveListedFirst
     } else {
       EXPECT_EQ(threads, 0u) << c.name;
     }
-    EXPECT_EQ(spare.left(), 4u - (c.withShare ? threads : 0u)) << c.name;
+    EXPECT_EQ(spare.left(), 4u) << c.name << ": given back once the walk has ended";
   }
 }
 

@@ -1,7 +1,7 @@
 // When the read-ahead pools start one more thread: on items that waited, two in a row, up to the
-// limit; on items their user found behind, two in a row, while the pool's share of the spare
-// processors lasts; without a wait counter all threads start at once. And when they take their
-// items as quiet, with no wait for the device.
+// limit; on each item their user found behind, while the pool's share of the spare processors
+// lasts, and beyond it on processors another pool gave back; without a wait counter all threads
+// start at once. And when they take their items as quiet, with no wait for the device.
 #include "readahead/pool_growth.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ TEST(PoolGrowthTest, GrowsOnTwoWaitingItemsInARowUpToItsLimit) {
   }
 }
 
-TEST(PoolGrowthTest, GrowsOnTwoItemsBehindInARowWhileItsShareOfTheSpareProcessorsLasts) {
+TEST(PoolGrowthTest, GrowsOnEachItemBehindWhileItsShareOfTheSpareProcessorsLasts) {
   struct Case {
     const char* name;
     unsigned limit, spare, share;
@@ -59,11 +59,10 @@ TEST(PoolGrowthTest, GrowsOnTwoItemsBehindInARowWhileItsShareOfTheSpareProcessor
   };
   const Case cases[] = {
       {"never behind", 8, 4, 4, "rrrrrr", "......"},
-      {"behind alternately", 8, 4, 4, "brbrbr", "......"},
-      {"keeps behind", 8, 4, 4, "bbbbbbbbbb", ".+.+.+.+.."},
-      {"a ready item resets the count", 8, 4, 4, "brbbrb", "...+.."},
-      {"its share is less than what is spare", 8, 4, 2, "bbbbbbbb", ".+.+...."},
-      {"its limit comes first", 3, 4, 4, "bbbbbbbb", ".+.+...."},
+      {"behind alternately", 8, 4, 4, "brbrbr", "+.+.+."},
+      {"keeps behind", 8, 4, 4, "bbbbbbbbbb", "++++......"},
+      {"its share is less than what is spare", 8, 4, 2, "bbbbbbbb", "++......"},
+      {"its limit comes first", 3, 4, 4, "bbbbbbbb", "++......"},
       {"no processor spare", 8, 0, 4, "bbbbbb", "......"},
   };
   for (const Case& c : cases) {
@@ -82,7 +81,7 @@ TEST(PoolGrowthTest, PoolsShareTheSpareProcessorsAndGrowOnNoneWithoutAShareOrACo
   SpareProcessors spare(3);
   PoolGrowth first(8, &noWaits, 1, {.spare = &spare});
   PoolGrowth second(8, &noWaits, 0, {.spare = &spare});
-  for (int item = 0; item < 4; ++item) first.recordBehind(true);
+  for (int item = 0; item < 2; ++item) first.recordBehind(true);
   EXPECT_EQ(first.threads(), 3u);
   EXPECT_TRUE(second.mayGrowOnASpareProcessor());
   for (int item = 0; item < 4; ++item) second.recordBehind(true);
@@ -104,6 +103,31 @@ TEST(PoolGrowthTest, PoolsShareTheSpareProcessorsAndGrowOnNoneWithoutAShareOrACo
   EXPECT_EQ(more.left(), 4u);
   EXPECT_FALSE(withoutShare.mayGrowOnASpareProcessor());
   EXPECT_FALSE(withoutCounter.mayGrowOnASpareProcessor());
+}
+
+// The walk's listing threads end with the walk, and the reading, which then has every path and
+// most files still to read, may take the processors they had beyond its own share.
+TEST(PoolGrowthTest, APoolThatEndedGivesItsProcessorsBackAndTheOtherMayTakeThemBeyondItsShare) {
+  SpareProcessors spare(6);
+  PoolGrowth listing(8, &noWaits, 0, {.spare = &spare, .most = 3});
+  PoolGrowth reading(8, &noWaits, 1, {.spare = &spare, .most = 3});
+  for (int item = 0; item < 4; ++item) {
+    listing.recordBehind(true);
+    reading.recordBehind(true);
+  }
+  EXPECT_EQ(listing.threads(), 3u);
+  EXPECT_EQ(reading.threads(), 4u);
+  EXPECT_FALSE(reading.mayGrowOnASpareProcessor()) << "its share is taken";
+
+  listing.giveBackProcessors();
+  EXPECT_EQ(spare.left(), 3u);
+  std::string grew;
+  for (int item = 0; item < 5; ++item) grew += reading.recordBehind(true) ? '+' : '.';
+  EXPECT_EQ(grew, "+++..");
+  EXPECT_EQ(reading.threads(), 7u);
+  EXPECT_EQ(spare.left(), 0u);
+  listing.giveBackProcessors();
+  EXPECT_EQ(spare.left(), 0u) << "given back once";
 }
 
 TEST(PoolGrowthTest, LooksAtFewerItemsWhileNoneWaitsAndAtEachAfterAWaitUntilFull) {

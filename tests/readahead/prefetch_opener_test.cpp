@@ -310,10 +310,10 @@ class GatedOpener : public FileOpener {
 
 std::uint64_t neverWaits() { return 0; }
 
-// On a warm cache the reading pool grows on a spare processor once the reader has found the
-// file it opens not read yet twice in a row while the pool's thread was busy, and while one is
-// spare the reader waits for that file rather than read later ones itself. Without a share it
-// reads them itself, as on a machine with no processor to spare.
+// On a warm cache the reading pool grows on a spare processor as soon as the reader finds the
+// file it opens not read yet while the pool's thread is busy, and while one is spare the reader
+// waits for that file rather than read later ones itself. Without a share it reads them itself,
+// as on a machine with no processor to spare.
 TEST(PrefetchOpenerTest, AReaderThatFindsItsFilesNotReadGrowsThePoolOnASpareProcessor) {
   constexpr int kFiles = 40;
   MemoryFiles files = numberedFiles(kFiles);
@@ -334,16 +334,15 @@ TEST(PrefetchOpenerTest, AReaderThatFindsItsFilesNotReadGrowsThePoolOnASpareProc
         EXPECT_EQ(opened.source->size(), std::to_string(i).size()) << i;
       }
     });
-    // The reader comes to f0, not read yet. With a share it waits; once f0 to f3 are read, the
-    // thread takes f4 to f7 and the reader comes to f4, not read either: a second thread
-    // starts and reads f8 on. Without a share the reader reads f4 on itself.
-    if (withShare) {
-      while (!prefetch.readerWaits()) std::this_thread::yield();
-      device.allow(4);
-    }
+    // The reader comes to f0, not read yet. With a share a second thread starts and reads f4
+    // on, while the reader waits for f0 (it holds the lock until it waits, so the new thread
+    // can take its claim only then). Without a share the reader reads f4 on itself.
     device.waitUntilHolding(2);
     EXPECT_EQ(prefetch.threads(), withShare ? 2u : 1u);
     EXPECT_EQ(device.openedBy(reader.get_id()), !withShare);
+    if (withShare) {
+      EXPECT_TRUE(prefetch.readerWaits());
+    }
     device.allow(kFiles);
     reader.join();
     // Once the device lets everything through, the pool may grow further, on the processors
@@ -395,9 +394,9 @@ class OpenWatch : public FileOpener {
 // rest of the file, while they keep half a window or more ahead of the reader, and the reader
 // takes it in list order instead of opening the file. Before the reader starts, the threads read
 // a whole window: the files claimed in its second half are made, those from f160 on whatever
-// the claims' size. A file that does not open, whose open
-// throws or whose maker throws has nothing made: the reader opens it, with the outcome or the
-// failure it has without the read-ahead.
+// the claims' size; told to make every file, they make all of them, however little ahead. A file
+// that does not open, whose open throws or whose maker throws has nothing made: the reader opens
+// it, with the outcome or the failure it has without the read-ahead.
 TEST(PrefetchOpenerTest, TheReadingThreadsMakeWhatTheReaderTakesOfTheFilesThatOpen) {
   constexpr int kFiles = 400;
   constexpr std::size_t kWindow = 256;
@@ -419,10 +418,13 @@ TEST(PrefetchOpenerTest, TheReadingThreadsMakeWhatTheReaderTakesOfTheFilesThatOp
     made.kind = static_cast<int>(bytes.size());
   };
   const auto fails = [](int i) { return i == 170 || i == 180 || i == 190 || i == 200; };
-  for (unsigned threads : {1u, 3u}) {
+  for (const auto& [threads, everyFile] : {std::pair{1u, false}, {3u, false}, {3u, true}}) {
     OpenWatch device(throwing);
-    PrefetchOpener prefetch(
-        device, {.threads = threads, .window = kWindow, .prefixBytes = 8, .makeAhead = make});
+    PrefetchOpener prefetch(device, {.threads = threads,
+                                     .window = kWindow,
+                                     .prefixBytes = 8,
+                                     .makeAhead = make,
+                                     .makesEveryFile = everyFile});
     for (int i = 0; i < kFiles; ++i) prefetch.add("f" + std::to_string(i));
     prefetch.finish();
     device.waitUntilOpened("f" + std::to_string(kWindow - 1));  // the last claim of the window
@@ -439,6 +441,7 @@ TEST(PrefetchOpenerTest, TheReadingThreadsMakeWhatTheReaderTakesOfTheFilesThatOp
         continue;
       }
       EXPECT_FALSE(i >= 160 && i < 256 && !fails(i)) << path << " was read well ahead";
+      EXPECT_FALSE(everyFile && !fails(i)) << path << " was read: every file is made";
       if (i == 190) {
         EXPECT_THROW(prefetch.open(path), std::bad_alloc);
         continue;
@@ -452,7 +455,7 @@ TEST(PrefetchOpenerTest, TheReadingThreadsMakeWhatTheReaderTakesOfTheFilesThatOp
         EXPECT_EQ(opened.source->size(), bytes.size()) << path;
       }
     }
-    EXPECT_GE(made, 92) << threads << " threads";
+    EXPECT_GE(made, everyFile ? kFiles - 4 : 92) << threads << " threads";
   }
 }
 

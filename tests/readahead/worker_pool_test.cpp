@@ -176,13 +176,12 @@ TEST(WorkerPoolTest, AUserThatFindsThePoolBehindWakesAnIdleThreadOrGrowsItWhenAl
   for (int look = 0; look < 4; ++look) pool.userFound(true);
   EXPECT_EQ(pool.threads(), 1u);
   EXPECT_EQ(spare.left(), 4u);
-  // Busy with an item held at the gate, twice in a row, the pool takes a processor.
+  // Busy with an item held at the gate, the pool takes a processor when its user finds it
+  // behind, not when the item is ready.
   pool.add(1);
   gate.waitUntilHolding(1);
-  pool.userFound(true);
   pool.userFound(false);
-  pool.userFound(true);
-  EXPECT_EQ(pool.threads(), 1u) << "a ready item between resets the count";
+  EXPECT_EQ(pool.threads(), 1u);
   pool.userFound(true);
   EXPECT_EQ(pool.threads(), 2u);
   EXPECT_EQ(spare.left(), 3u);
@@ -193,8 +192,8 @@ TEST(WorkerPoolTest, AUserThatFindsThePoolBehindWakesAnIdleThreadOrGrowsItWhenAl
 // The pool grows only onto work a thread more could do sooner: with every thread busy and the
 // user behind, it takes no processor while the user says that more threads would find nothing
 // to do (the items come only as fast as the user takes them), however long that lasts, and
-// grows on the first two looks in a row after that changes (once: the thread started idles). An
-// idle thread is woken instead of a new one started, whatever the user says.
+// grows on the first look after that changes. An idle thread is woken instead of a new one
+// started, whatever the user says.
 TEST(WorkerPoolTest, GrowsNotOntoWorkThatMoreThreadsCannotDoSooner) {
   struct Case {
     const char* name;
@@ -204,9 +203,9 @@ TEST(WorkerPoolTest, GrowsNotOntoWorkThatMoreThreadsCannotDoSooner) {
   };
   const Case cases[] = {
       {"behind, nothing for more threads", "nnnnnnnn", 1},
-      {"behind, nothing for more threads between", "bnbnbnbn", 1},
-      {"behind, work for more threads from then on", "nnnnnnbb", 2},
-      {"behind, work for more threads", "bb", 2},
+      {"ready, or behind with nothing for more threads", "rnrnrnrn", 1},
+      {"behind, work for more threads from then on", "nnnnnnnb", 2},
+      {"behind, work for more threads", "b", 2},
   };
   for (const Case& c : cases) {
     SpareProcessors spare(4);
