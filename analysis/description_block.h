@@ -27,6 +27,9 @@ class TClassMultiElementEx_8B5C560 {
 
   // The same text, returned instead of fired; used by doEvent1.
   std::string describe(const std::string& path);
+  // The same text appended to `text`, whose room is kept: a caller that describes file after
+  // file into one string allocates next to nothing for it.
+  void describe(const std::string& path, std::string& text);
 
  private:
   OgfStream stream_;

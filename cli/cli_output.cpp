@@ -8,6 +8,11 @@
 namespace grimlode::cli {
 
 std::string asLine(std::string text) {
+  makeLine(text);
+  return text;
+}
+
+void makeLine(std::string& text) {
   if (kLineEnd != "\r\n") {
     // Drops the CR of each CR LF pair in place, moving the runs between them whole:
     // descriptions are long, and a new string for each took the reading's time.
@@ -26,7 +31,6 @@ std::string asLine(std::string text) {
     }
   }
   text += kLineEnd;
-  return text;
 }
 
 void ResultOutput::write(std::string_view text) {

@@ -24,6 +24,8 @@ inline constexpr std::string_view kLineEnd = "\n";
 // Text with CR LF line ends (as the program's memos hold it) as a memo adds it: followed by a
 // line end, all in the platform's line ends.
 std::string asLine(std::string text);
+// The same in place, keeping the text's room.
+void makeLine(std::string& text);
 
 // Thrown when standard output cannot be written: the command ends there, and the program says
 // why (or, when the reader closed the pipe, ends quietly).
@@ -39,6 +41,29 @@ class ResultOutput {
   void addLine(std::string_view text);
   void write(std::string_view text);
   void flush();
+};
+
+// Results gathered into blocks of 64 KiB before they go to standard output: one write a block
+// instead of one (and a turn of the stream's lock) per file. Whoever may say a notice writes the
+// block out first, so that the notice keeps its place among the results.
+class ResultBlock {
+ public:
+  explicit ResultBlock(ResultOutput& out) : out_(out) {}
+  void add(std::string_view text) {
+    block_ += text;
+    if (block_.size() >= kBlockBytes) writeOut();
+  }
+  // Writes out what was gathered: before a notice may come, and at the end.
+  void writeOut() {
+    if (block_.empty()) return;
+    out_.write(block_);
+    block_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+  ResultOutput& out_;
+  std::string block_;
 };
 
 // Writes "grimlode-cli: " and text, then a line end, on standard error, after what standard

@@ -89,7 +89,8 @@ void madeAhead(const std::string& path, ByteSource& file, MadeAhead& made) {
     made.kind = static_cast<int>(countedCategory(stream, path));
     if constexpr (text == MadeText::Description) {
       thread_local TClassMultiElementEx_8B5C560 description(opener, notices);
-      made.text.assign(asLine(description.describe(path)));  // keeps made.text's room
+      description.describe(path, made.text);  // keeps made.text's room
+      makeLine(made.text);
     }
   }
 }
@@ -122,6 +123,7 @@ class ScanServices {
     for (const std::string& folder : unlisted_) notices.folderUnreadable(folder);
     unlisted_.clear();
   }
+  bool hasUnlistedFolders() const { return !unlisted_.empty(); }
   std::size_t waitForWalkEnd() { return ahead_.waitForWalkEnd(); }
   bool walkDone() const { return ahead_.walkDone(); }
   // Says that the output will soon wait for the walk's end, as the full log does for its total
@@ -205,25 +207,35 @@ void writeLog(ScanServices& services, bool fullLog) {
     writeHeld();
     totalWritten = true;
   };
+  // The entries after the total line, a block at a time; a notice comes only where the reader
+  // opens a file itself or a folder could not be listed, and the block is written out first.
+  ResultBlock block(services.out);
   try {
     statistics.doEvent1();
+    std::string described;  // the reader's own descriptions, in one string's room
     std::size_t index = 0;
     for (std::string path; services.pathAt(index, path); ++index) {
-      services.tellUnlistedFolders();
+      if (services.hasUnlistedFolders()) {
+        block.writeOut();
+        services.tellUnlistedFolders();
+      }
       // What a reading thread made of the file, when it made something: its category, and with
       // the full log its entry.
       const MadeAhead* made = services.takeMadeAhead(path);
-      if (made)
+      if (made) {
         statistics.count(static_cast<OgfCategory>(made->kind));
-      else
+      } else {
+        block.writeOut();
         statistics.doEvent12(path);
-      std::string described;
+      }
       std::string_view entry;
       if (fullLog) {
         if (made) {
           entry = made->text;
         } else {
-          described = asLine(description.describe(path));
+          described.clear();
+          description.describe(path, described);
+          makeLine(described);
           entry = described;
         }
       }
@@ -231,7 +243,7 @@ void writeLog(ScanServices& services, bool fullLog) {
         writeTotal();
       if (fullLog) {
         if (totalWritten)
-          services.out.write(entry);
+          block.add(entry);
         else
           held.add(entry);
         // Past half of what may be held, the reading will wait for the walk's end.
@@ -240,9 +252,11 @@ void writeLog(ScanServices& services, bool fullLog) {
       services.endStep();
       if (index % 64 == 0) services.progress.update(services.found(), index + 1);
     }
+    block.writeOut();
     services.tellUnlistedFolders();
   } catch (...) {
     // A walk or a read that failed ends the output with what came before the failure.
+    block.writeOut();
     services.tellUnlistedFolders();
     if (!totalWritten) writeHeld();
     throw;
@@ -264,26 +278,40 @@ void writeJson(ScanServices& services, const std::string& folder) {
   std::string text;
   // A notice stands on a line of its own before the record of its file, or between the records
   // of the files it stands between in the walk: each record's line is begun before its file is
-  // read.
+  // read, and what was gathered in the block is written out before. The record a reading thread
+  // made of a file, with no folder to tell before it, raises no notice and joins the block.
+  ResultBlock block(out);
   try {
     for (std::string path; services.pathAt(index, path); ++index) {
-      out.write(index > 0 ? "," : "");
-      out.write(kLineEnd);
-      services.tellUnlistedFolders();
-      text.assign("  ");
-      // The record a reading thread made of the file, when it made one.
-      if (const MadeAhead* made = services.takeMadeAhead(path)) {
+      const std::string_view separator = index > 0 ? "," : "";
+      const MadeAhead* made = services.takeMadeAhead(path);
+      if (made && !services.hasUnlistedFolders()) {
         ++counts[static_cast<std::size_t>(made->kind)];
-        text += made->text;
+        block.add(separator);
+        block.add(kLineEnd);
+        block.add("  ");
+        block.add(made->text);
       } else {
-        const OgfRecord record = readOgfRecord(stream, path);
-        ++counts[static_cast<std::size_t>(record.category)];
-        appendFileRecord(text, path, record);
+        block.writeOut();
+        out.write(separator);
+        out.write(kLineEnd);
+        services.tellUnlistedFolders();
+        text.assign("  ");
+        if (made) {
+          ++counts[static_cast<std::size_t>(made->kind)];
+          text += made->text;
+        } else {
+          const OgfRecord record = readOgfRecord(stream, path);
+          ++counts[static_cast<std::size_t>(record.category)];
+          appendFileRecord(text, path, record);
+        }
+        out.write(text);
       }
-      out.write(text);
       if (index % 64 == 0) services.progress.update(services.found(), index + 1);
     }
+    block.writeOut();
   } catch (...) {
+    block.writeOut();
     services.tellUnlistedFolders();
     throw;
   }

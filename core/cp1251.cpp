@@ -99,12 +99,16 @@ bool nextCodePoint(std::string_view text, std::size_t& i, char32_t& c) {
 
 std::string cp1251ToUtf8(std::string_view bytes) {
   std::string out;
-  out.reserve(bytes.size() * 2);
+  appendCp1251AsUtf8(out, bytes);
+  return out;
+}
+
+void appendCp1251AsUtf8(std::string& out, std::string_view bytes) {
+  out.reserve(out.size() + bytes.size() * 2);
   for (const char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
     appendUtf8(out, b < 0x80 ? char32_t{b} : char32_t{kCp1251High[b - 0x80]});
   }
-  return out;
 }
 
 std::optional<std::string> utf8ToCp1251(std::string_view utf8) {

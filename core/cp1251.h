@@ -11,6 +11,8 @@ namespace grimlode {
 // Bytes in Windows-1251 to UTF-8. The byte 0x98, which Windows-1251 leaves undefined, becomes
 // U+0098 (as web browsers decode it), so no byte is lost.
 std::string cp1251ToUtf8(std::string_view bytes);
+// The same, appended to out.
+void appendCp1251AsUtf8(std::string& out, std::string_view bytes);
 // UTF-8 to Windows-1251; nothing when a character has no Windows-1251 byte.
 std::optional<std::string> utf8ToCp1251(std::string_view utf8);
 

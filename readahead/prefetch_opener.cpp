@@ -37,8 +37,8 @@ bool PrefetchOpener::readerWaits() const {
   return readerWaiting_;
 }
 
-void PrefetchOpener::readFile(const std::string& path, Read& into, bool make,
-                              std::vector<std::uint8_t>& scratch) {
+void PrefetchOpener::readFile(const std::string& path, Read& into, bool make, ClaimRoom& room) {
+  std::vector<std::uint8_t>& scratch = room.scratch;
   into.failure = nullptr;
   into.read = {};
   into.madeAhead = false;
@@ -57,12 +57,16 @@ void PrefetchOpener::readFile(const std::string& path, Read& into, bool make,
   }
   if (!make || into.read.outcome != OpenOutcome::Opened) return;
   try {
-    PrefixedFile file(path, std::span(into.head).first(into.read.bytes), into.read.size, real_);
-    makeAhead_(path, file, into.made);
+    // One file object for all the thread's files: it keeps the room of its copy of the head.
+    if (!room.madeFrom)
+      room.madeFrom.emplace(std::string(), std::span<const std::uint8_t>(), 0, real_);
+    room.madeFrom->refill(path, std::span(into.head).first(into.read.bytes), into.read.size);
+    makeAhead_(path, *room.madeFrom, into.made);
     into.madeAhead = true;
   } catch (...) {
     // The reader makes it itself, and meets there whatever failed here.
   }
+  if (room.madeFrom) room.madeFrom->clear();  // closes a file reopened past its head
 }
 
 OpenedFile PrefetchOpener::serve(const Read& read, const std::string& path) {
@@ -194,7 +198,7 @@ void PrefetchOpener::readNextFew(std::unique_lock<std::mutex>& lock, ClaimRoom& 
   pool_.measured(lock, [&] {
     for (std::size_t i = 0; i < paths.size(); ++i) {
       room.path.assign(paths[i]);
-      readFile(room.path, results[i], make, room.scratch);
+      readFile(room.path, results[i], make, room);
     }
   });
   // The slots stay reserved for these indexes until they have been served. Each slot's room

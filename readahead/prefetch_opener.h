@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -125,11 +126,12 @@ class PrefetchOpener : public FileOpener {
     std::vector<Read> results;
     std::vector<std::uint8_t> scratch;
     std::string path;
+    std::optional<PrefixedFile> madeFrom;  // the file given to makeAhead, refilled file by file
   };
 
-  // Reads the head of path into `into` through `scratch`, or keeps what the read threw there;
-  // with `make`, also makes what makeAhead makes of a file that opens.
-  void readFile(const std::string& path, Read& into, bool make, std::vector<std::uint8_t>& scratch);
+  // Reads the head of path into `into` through the room's scratch, or keeps what the read threw
+  // there; with `make`, also makes what makeAhead makes of a file that opens.
+  void readFile(const std::string& path, Read& into, bool make, ClaimRoom& room);
   // The file served for path (which is not the next one's when the real open throws).
   OpenedFile serve(const Read& read, const std::string& path);
   // The read-ahead of path when it is the next path of the list, waiting for it if need be;
