@@ -38,8 +38,24 @@ FolderWalkAhead::FolderWalkAhead(FolderLister& lister, std::string folder, std::
 
 unsigned FolderWalkAhead::threads() { return pool_.threads(); }
 
-std::unique_ptr<FolderWalkAhead::Listing> FolderWalkAhead::list(const std::string& folder) const {
-  auto listing = std::make_unique<Listing>();
+namespace {
+// Spare listings kept at most: a few hundred folders' room, enough for the walk and the listing
+// threads to pass them around; more would only hold memory.
+constexpr std::size_t kSpareListings = 256;
+}  // namespace
+
+std::unique_ptr<FolderWalkAhead::Listing> FolderWalkAhead::list(
+    const std::string& folder, std::unique_ptr<Listing> listing) const {
+  if (listing) {
+    listing->place.clear();
+    listing->readable = true;
+    listing->failure = nullptr;
+    listing->entries.clear();
+    listing->subFolders.clear();
+    listing->nextPending = 0;
+  } else {
+    listing = std::make_unique<Listing>();
+  }
   listing->folder = folder;
   try {
     const auto opened = lister_.open(folder);
@@ -88,17 +104,33 @@ void FolderWalkAhead::listFirstPending(std::unique_lock<std::mutex>& lock) {
   subFolder.state = SubFolder::State::Taken;
   subFolder.listedAhead = true;
   ++ahead_;
+  std::unique_ptr<Listing> listing = takeSpareListing();
   // One idle thread at a time: a thread woken wakes the next as it takes a folder, so that
   // the walk pays for one wake-up and the listing threads for the rest.
   if (pool_.idleWorkers() > 0 && worthWaking()) pool_.wake(1);
-  std::unique_ptr<Listing> listing;
   pool_.measured(lock, [&] {
     // The parent stays while the walk has not entered this folder, and its entries and
     // place never change once listed.
-    listing = list(parent.folder + parent.entries[subFolder.entry].name + lister_.separator());
+    listing = list(parent.folder + parent.entries[subFolder.entry].name + lister_.separator(),
+                   std::move(listing));
     listing->place = placeOf(parent.place, index);
   });
   publish(subFolder, std::move(listing));
+}
+
+std::unique_ptr<FolderWalkAhead::Listing> FolderWalkAhead::takeSpareListing() {
+  if (spareListings_.empty()) return nullptr;
+  std::unique_ptr<Listing> listing = std::move(spareListings_.back());
+  spareListings_.pop_back();
+  return listing;
+}
+
+void FolderWalkAhead::keepLeftListings() {
+  for (std::unique_ptr<Listing>& left : leftListings_) {
+    if (spareListings_.size() >= kSpareListings) break;
+    spareListings_.push_back(std::move(left));
+  }
+  leftListings_.clear();  // frees those beyond the bound
 }
 
 void FolderWalkAhead::moreWork() {
@@ -143,6 +175,7 @@ FolderWalkAhead::Listing& FolderWalkAhead::enter(SubFolder& subFolder, const std
                                                  Listing* parent, bool tellsPool,
                                                  std::unique_lock<std::mutex>& lock) {
   pool_.rethrowFailure();
+  keepLeftListings();
   const bool foundListed = subFolder.state == SubFolder::State::Listed;
   if (tellsPool) pool_.userFound(!foundListed);
   if (subFolder.state == SubFolder::State::Pending) {
@@ -152,9 +185,9 @@ FolderWalkAhead::Listing& FolderWalkAhead::enter(SubFolder& subFolder, const std
     const auto index =
         parent ? static_cast<std::uint32_t>(&subFolder - parent->subFolders.data()) : 0;
     if (parent != nullptr) takePending(*parent, index);
-    std::unique_ptr<Listing> listing;
+    std::unique_ptr<Listing> listing = takeSpareListing();
     pool_.measured(lock, [&] {
-      listing = list(path);
+      listing = list(path, std::move(listing));
       if (parent != nullptr) listing->place = placeOf(parent->place, index);
     });
     subFolder.listing = std::move(listing);
@@ -231,8 +264,12 @@ bool FolderWalkAhead::next(Step& step) {
       continue;
     }
     // Left without the mutex: every sub-folder of it has been entered, so no listing thread
-    // holds or looks for anything of it any more.
-    const std::unique_ptr<Listing> done = std::move(frame.holder->listing);
+    // holds or looks for anything of it any more. It becomes a spare listing the next time the
+    // walk holds the mutex.
+    if (leftListings_.size() < kSpareListings)
+      leftListings_.push_back(std::move(frame.holder->listing));
+    else
+      frame.holder->listing.reset();
     frames_.pop_back();
   }
   return false;

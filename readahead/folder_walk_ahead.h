@@ -102,7 +102,12 @@ class FolderWalkAhead {
   // ahead took every listing thread a search under the mutex for each folder.
   using PendingListings = std::map<std::string, Listing*>;
 
-  std::unique_ptr<Listing> list(const std::string& folder) const;
+  // Lists folder into `listing` (a spare one, whose room is kept, or a new one when null).
+  std::unique_ptr<Listing> list(const std::string& folder, std::unique_ptr<Listing> listing) const;
+  // A listing the walk has left, for a later folder: under the mutex.
+  std::unique_ptr<Listing> takeSpareListing();
+  // Gives the listings the walk has left since it last held the mutex to the spare ones.
+  void keepLeftListings();
   // A listing thread: lists the next folder the walk will reach, one at a time, or waits for one.
   void listAhead(std::unique_lock<std::mutex>& lock);
   // Takes the first pending folder in the walk's order (there must be one) and lists it ahead,
@@ -153,6 +158,12 @@ class FolderWalkAhead {
   std::size_t entriesAheadNow_ = 0;  // the entries of those that are listed
   PendingListings pending_;
   SubFolder* walkWaitsFor_ = nullptr;
+  // Listings the walk has left, kept for later folders with their room: a listing freed on the
+  // walk's thread went back to the listing thread's heap, under that heap's lock, while that
+  // thread made its next listing there. Those left since the walk last held the mutex wait in
+  // leftListings_ (only the walking thread touches it); the spare ones are under the mutex.
+  std::vector<std::unique_ptr<Listing>> leftListings_;
+  std::vector<std::unique_ptr<Listing>> spareListings_;
   WorkerPool pool_;  // last: its threads are joined before the rest is destroyed
 };
 
