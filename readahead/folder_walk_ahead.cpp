@@ -40,8 +40,11 @@ unsigned FolderWalkAhead::threads() { return pool_.threads(); }
 
 namespace {
 // Spare listings kept at most: a few hundred folders' room, enough for the walk and the listing
-// threads to pass them around; more would only hold memory.
+// threads to pass them around; more would only hold memory. A listing with room for more
+// entries than a small folder has is freed instead: a few hundred big folders' room would hold
+// many megabytes until the walk ends, for allocations that matter only in small folders.
 constexpr std::size_t kSpareListings = 256;
+constexpr std::size_t kSpareListingEntries = 512;
 }  // namespace
 
 std::unique_ptr<FolderWalkAhead::Listing> FolderWalkAhead::list(
@@ -266,7 +269,8 @@ bool FolderWalkAhead::next(Step& step) {
     // Left without the mutex: every sub-folder of it has been entered, so no listing thread
     // holds or looks for anything of it any more. It becomes a spare listing the next time the
     // walk holds the mutex.
-    if (leftListings_.size() < kSpareListings)
+    if (leftListings_.size() < kSpareListings &&
+        frame.listing->entries.capacity() <= kSpareListingEntries)
       leftListings_.push_back(std::move(frame.holder->listing));
     else
       frame.holder->listing.reset();
