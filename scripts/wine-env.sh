@@ -96,6 +96,15 @@ REG
   wineserver -p30 </dev/null >/dev/null 2>&1
   wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 
+  # A lasting desktop. Wine closes its virtual desktop about a second after the last program on
+  # it ends, and the next program starts it again (as a child of its own); a program that started
+  # as the desktop closed is the likeliest cause of the rare GUI test whose program showed no
+  # window at all, twice, on a loaded machine. A console program waiting on a pipe that no one
+  # writes is a user of the desktop until the server is ended, so the desktop the first program
+  # starts lasts for the whole run.
+  mkfifo "$GRIMLODE_WINE_TMP/desktop-keeper"
+  (wine cmd <>"$GRIMLODE_WINE_TMP/desktop-keeper" >/dev/null 2>&1 &)
+
   export GRIMLODE_WINE_READY=1
   GRIMLODE_WINE_SETUP_SECONDS=$(awk -v a="$(date +%s.%N)" -v b="$start_seconds" \
     'BEGIN { printf "%.1f", a - b }')
