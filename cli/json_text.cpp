@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace grimlode::cli {
 
@@ -11,21 +12,69 @@ std::string jsonText(const nlohmann::ordered_json& value) {
 }
 
 void appendJsonString(std::string& out, std::string_view text) {
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
-  });
-  if (!plain) {
+  appendJsonString(out, text, isValidUtf8(text));
+}
+
+void appendJsonString(std::string& out, std::string_view text, bool validUtf8) {
+  if (!validUtf8) {
     out += jsonText(std::string(text));
     return;
   }
+  // The library's escapes with its ASCII rule off: the quote, the backslash and the characters
+  // below U+0020, five of them by letter and the rest as \u with four small hex digits; every
+  // other character, DEL and beyond ASCII included, as it is.
+  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  out.append(text);
+  std::size_t copiedTo = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.substr(copiedTo, i - copiedTo));
+    copiedTo = i + 1;
+    out += '\\';
+    switch (c) {
+      case '"':
+      case '\\':
+        out += static_cast<char>(c);
+        break;
+      case '\b':
+        out += 'b';
+        break;
+      case '\t':
+        out += 't';
+        break;
+      case '\n':
+        out += 'n';
+        break;
+      case '\f':
+        out += 'f';
+        break;
+      case '\r':
+        out += 'r';
+        break;
+      default:
+        out += "u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xf];
+        break;
+    }
+  }
+  out.append(text.substr(copiedTo));
   out += '"';
 }
 
 bool isValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
+    // Most texts are ASCII: eight bytes at a time while none has its high bit.
+    std::uint64_t eight = 0;
+    if (text.size() - i >= sizeof eight) {
+      std::memcpy(&eight, text.data() + i, sizeof eight);
+      if ((eight & 0x8080808080808080u) == 0) {
+        i += sizeof eight;
+        continue;
+      }
+    }
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {
       ++i;
@@ -78,8 +127,9 @@ void appendJsonName(std::string& out, std::string_view key, std::string_view nam
   out += '"';
   out += key;
   out += "\":";
-  appendJsonString(out, name);
-  if (isValidUtf8(name)) return;
+  const bool valid = isValidUtf8(name);
+  appendJsonString(out, name, valid);
+  if (valid) return;
   out += ",\"";
   out += key;
   out += "Bytes\":\"";

@@ -9,9 +9,12 @@
 namespace grimlode::cli {
 
 std::string jsonText(const nlohmann::ordered_json& value);
-// Appends text as a JSON string. Printable ASCII without quote or backslash (most paths and
-// strings) is copied as it is; anything else goes through the library.
+// Appends text as a JSON string, as the library writes it. Well-formed UTF-8 (every path and
+// string of a scan, nearly) is copied as it is but for what JSON escapes; a text that is not goes
+// through the library, which replaces what is not UTF-8. validUtf8 says what isValidUtf8 would,
+// for a caller that has asked it already.
 void appendJsonString(std::string& out, std::string_view text);
+void appendJsonString(std::string& out, std::string_view text, bool validUtf8);
 
 // Whether the JSON library would write text unchanged: well-formed UTF-8, no overlong forms, no
 // surrogates, nothing past U+10FFFF.

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "analysis/description_block.h"
+#include "analysis/ogf_fields.h"
 #include "analysis/statistics_block.h"
 #include "analysis/statistics_run.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/json_text.h"
 #include "cli/ogf_record.h"
+#include "core/cp1251.h"
 #include "platform/file_services.h"
 #include "readahead/scan_ahead.h"
 #include "readahead/text_blocks.h"
@@ -23,18 +25,21 @@ namespace {
 
 // One file's record as the JSON library would dump {"path", "pathBytes" (only for a path that is
 // not valid UTF-8), "typeCode", "category", "strings"}, written without building the library's
-// value.
-void appendFileRecord(std::string& out, const std::string& path, const OgfRecord& record) {
+// value; the strings in UTF-8, converted one after another in one room.
+void appendFileRecord(std::string& out, const std::string& path, const OgfFields& fields) {
+  std::string utf8;
   out += '{';
   appendJsonName(out, "path", path);
   out += ",\"typeCode\":";
-  out += record.typeCode ? std::to_string(*record.typeCode) : "null";
+  out += fields.typeCode.isInteger() ? std::to_string(fields.typeCode.toInteger()) : "null";
   out += ",\"category\":";
-  appendJsonString(out, categoryKey(record.category));
+  appendJsonString(out, categoryKey(fields.category));
   out += ",\"strings\":[";
-  for (std::size_t i = 0; i < record.strings.size(); ++i) {
+  for (std::size_t i = 0; i < fields.strings.size(); ++i) {
     if (i > 0) out += ',';
-    appendJsonString(out, record.strings[i]);
+    utf8.clear();
+    appendCp1251AsUtf8(utf8, fields.strings[i]);
+    appendJsonString(out, utf8);
   }
   out += "]}";
 }
@@ -82,9 +87,9 @@ void madeAhead(const std::string& path, ByteSource& file, MadeAhead& made) {
   opener.serve(file);
   made.text.clear();
   if constexpr (text == MadeText::Record) {
-    const OgfRecord record = readOgfRecord(stream, path);
-    made.kind = static_cast<int>(record.category);
-    appendFileRecord(made.text, path, record);
+    const OgfFields fields = readOgfFields(stream, path);
+    made.kind = static_cast<int>(fields.category);
+    appendFileRecord(made.text, path, fields);
   } else {
     made.kind = static_cast<int>(countedCategory(stream, path));
     if constexpr (text == MadeText::Description) {
@@ -108,6 +113,8 @@ class ScanServices {
                 .twoOpensPerFile = twoOpensPerFile,
                 .makeAhead = std::move(makeAhead),
                 .makesEveryFile = makesEveryFile,
+                // The program ends with its scan.
+                .leavesMemoryToProcessEnd = true,
                 .unreadableFolder = [this](const std::string& path) { unlisted_.push_back(path); },
                 .waiting = [this](std::size_t found,
                                   std::size_t index) { progress.update(found, index); }}),
@@ -301,9 +308,9 @@ void writeJson(ScanServices& services, const std::string& folder) {
           ++counts[static_cast<std::size_t>(made->kind)];
           text += made->text;
         } else {
-          const OgfRecord record = readOgfRecord(stream, path);
-          ++counts[static_cast<std::size_t>(record.category)];
-          appendFileRecord(text, path, record);
+          const OgfFields fields = readOgfFields(stream, path);
+          ++counts[static_cast<std::size_t>(fields.category)];
+          appendFileRecord(text, path, fields);
         }
         out.write(text);
       }

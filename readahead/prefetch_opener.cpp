@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "readahead/left_to_process_end.h"
+
 namespace grimlode {
 namespace {
 // A sleeping worker is woken once this many claims' files wait to be read: by a worker about to
@@ -31,6 +33,12 @@ PrefetchOpener::PrefetchOpener(FileOpener& real, PrefetchOptions options)
             [this](std::unique_lock<std::mutex>& lock) { readAhead(lock); }) {}
 
 unsigned PrefetchOpener::threads() const { return pool_.threads(); }
+
+void PrefetchOpener::leaveMemoryToProcessEnd() {
+  pool_.stop();  // no thread reads a slot or a path any more
+  leaveToProcessEnd(std::move(paths_));
+  leaveToProcessEnd(std::move(window_));
+}
 
 bool PrefetchOpener::readerWaits() const {
   std::lock_guard lock(pool_.mutex());

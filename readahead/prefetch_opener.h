@@ -67,6 +67,9 @@ class PrefetchOpener : public FileOpener {
   void path(std::size_t index, std::string& out) const;
   // Reading threads started so far.
   unsigned threads() const;
+  // Stops the reading threads and leaves the path list and the window to the process's end
+  // (leaveToProcessEnd), for a program that ends with its scan; nothing is served after it.
+  void leaveMemoryToProcessEnd();
   // Whether the reader waits now, for a path or for a worker's read.
   bool readerWaits() const;
 

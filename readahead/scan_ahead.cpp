@@ -45,6 +45,7 @@ struct ScanAhead::State {
       : lister(folders),
         threads(options.threads),
         twoOpensPerFile(options.twoOpensPerFile),
+        leavesMemoryToProcessEnd(options.leavesMemoryToProcessEnd),
         unreadableFolder(std::move(options.unreadableFolder)),
         waiting(std::move(options.waiting)),
         prefetch(files, {.threads = options.threads,
@@ -64,6 +65,7 @@ struct ScanAhead::State {
   FolderLister& lister;
   const unsigned threads;
   const bool twoOpensPerFile;
+  const bool leavesMemoryToProcessEnd;
   const std::function<void(const std::string&)> unreadableFolder;
   const std::function<void(std::size_t, std::size_t)> waiting;
   const unsigned spareCount = spareProcessors();
@@ -90,6 +92,7 @@ ScanAhead::~ScanAhead() {
   state_->stop = true;
   state_->prefetch.finish();
   if (state_->walker.joinable()) state_->walker.join();
+  if (state_->leavesMemoryToProcessEnd) state_->prefetch.leaveMemoryToProcessEnd();
 }
 
 void ScanAhead::start(const std::string& folder) {

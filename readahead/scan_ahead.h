@@ -24,6 +24,10 @@ struct ScanAheadOptions {
   // Whether the reading threads make something of every file that opens, not only while they
   // keep well ahead of the reader (PrefetchOptions::makesEveryFile).
   bool makesEveryFile = false;
+  // Whether the scan's path list and read-ahead window are left to the process's end instead of
+  // freed when the scan ends (PrefetchOpener::leaveMemoryToProcessEnd): for a program that ends
+  // with its scan, where freeing them took a fortieth of a warm scan of many small files.
+  bool leavesMemoryToProcessEnd = false;
   // Called for each folder that cannot be listed, on the reader's thread inside pathAt, where the
   // folder stands in the walk: after the paths found before it, before those found after it.
   std::function<void(const std::string& folder)> unreadableFolder = {};

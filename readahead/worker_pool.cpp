@@ -23,14 +23,15 @@ WorkerPool::WorkerPool(PoolGrowth growth, Work work, ThreadStart start)
   for (unsigned i = 0; i < growth_.threads(); ++i) startOne();
 }
 
-WorkerPool::~WorkerPool() {
+void WorkerPool::stop() {
   {
     // Set under the mutex: a worker between its predicate check and its wait cannot miss it.
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   workAvailable_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+  for (std::thread& thread : threads_)
+    if (thread.joinable()) thread.join();
   growth_.giveBackProcessors();
 }
 

@@ -36,7 +36,10 @@ class WorkerPool {
   // destroyed, and its threads joined, before those are.
   WorkerPool(PoolGrowth growth, Work work, ThreadStart start = startThread);
   // Stops the workers (each leaves after its current item) and joins every thread started.
-  ~WorkerPool();
+  ~WorkerPool() { stop(); }
+  // The same before the destructor, for an owner that takes apart what the work used; the
+  // pool then starts no thread any more.
+  void stop();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 

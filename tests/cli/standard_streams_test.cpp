@@ -362,6 +362,31 @@ TEST_F(StandardStreamsTest, ANameThatIsNotUtf8IsFoundAgainFromJson) {
   }
 }
 
+// A string of a record is written as the JSON library writes it, byte for byte: escapes, the
+// characters kept as they are, and the replacement of bytes that are not UTF-8.
+TEST(JsonNames, StringsAreWrittenAsTheJsonLibraryWritesThem) {
+  std::vector<std::string> texts = {"",
+                                    "plain/path/file.ogf",
+                                    "quote \" and backslash \\ inside",
+                                    "\x7f DEL",
+                                    "\xd0\x9c\xd0\xbe\xd0\xb4\xd0\xb5\xd0\xbb\xd1\x8c",
+                                    "\xf0\x9f\x98\x80 and \xe2\x82\xac",
+                                    "\xff",
+                                    "a\xe2\x82",
+                                    "\xed\xa0\x80\"\n",
+                                    "\xc0\xaf\\\x01"};
+  for (int c = 0; c < 0x20; ++c) texts.push_back("<" + std::string(1, static_cast<char>(c)) + ">");
+  for (const std::string& text : texts) {
+    std::string written = "[";
+    cli::appendJsonString(written, text);
+    EXPECT_EQ(written, "[" + cli::jsonText(text)) << cli::base64(text);
+    std::string named;
+    cli::appendJsonName(named, "path", text);
+    EXPECT_EQ(named.substr(0, 7 + cli::jsonText(text).size()), "\"path\":" + cli::jsonText(text))
+        << cli::base64(text);
+  }
+}
+
 // The check that decides "pathBytes" agrees with the JSON library: a text it would write with a
 // U+FFFD is not valid, one it writes unchanged is.
 TEST(JsonNames, ValidUtf8IsWhatTheJsonLibraryKeeps) {

@@ -152,18 +152,24 @@ TEST_P(ScanAheadTest, AWalkThatFailsEndsTheListWithWhatItFoundThenItsFailure) {
   }
 }
 
+// Also when the scan leaves its memory to the process's end: its threads are stopped before what
+// they use is handed over, and what is handed over stays reachable for the leak checker of the
+// sanitized build.
 TEST_P(ScanAheadTest, AScanLeftBeforeItsWalkEndsStopsTheWalkAndItsThreads) {
   Tree tree(200);
   SharedFiles files(tree.files);
-  for (const bool readFirst : {false, true}) {
-    ScanAhead scan(tree.folders, files, {.threads = GetParam()});
-    scan.start("r");
-    std::string path;
-    if (readFirst) {
-      ASSERT_TRUE(scan.pathAt(0, path));
-      EXPECT_EQ(scan.opener().open(path).outcome, OpenOutcome::Opened);
-    }
-  }  // the destructor must end the walk, the listing and the reading threads
+  for (const bool leavesMemory : {false, true}) {
+    for (const bool readFirst : {false, true}) {
+      ScanAhead scan(tree.folders, files,
+                     {.threads = GetParam(), .leavesMemoryToProcessEnd = leavesMemory});
+      scan.start("r");
+      std::string path;
+      if (readFirst) {
+        ASSERT_TRUE(scan.pathAt(0, path));
+        EXPECT_EQ(scan.opener().open(path).outcome, OpenOutcome::Opened);
+      }
+    }  // the destructor must end the walk, the listing and the reading threads
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ScanAheadTest, ::testing::Values(1u, 4u),
