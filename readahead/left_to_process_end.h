@@ -14,7 +14,8 @@ void leaveToProcessEnd(std::shared_ptr<void> memory);
 
 template <class T>
 void leaveToProcessEnd(T&& object) {
-  leaveToProcessEnd(std::shared_ptr<void>(std::make_shared<std::decay_t<T>>(std::move(object))));
+  leaveToProcessEnd(
+      std::shared_ptr<void>(std::make_shared<std::decay_t<T>>(std::forward<T>(object))));
 }
 
 }  // namespace grimlode
