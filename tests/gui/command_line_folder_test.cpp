@@ -131,9 +131,9 @@ TEST_F(CommandLineFolderTest, AFolderTypedOnceTheWindowShowsIsNotReplacedByThePa
   writeSavedFile("C:\\before\r\n");
   startMainWindow(L"\"" + (folder / L"tree\\plain").wstring() + L"\"");
   typeText(controls.folderEdit, "D:\\typed");
-  EXPECT_FALSE(pollUntil(milliseconds{1000},
-                         [&] { return windowText(controls.folderEdit) != "D:\\typed"; }))
-      << windowText(controls.folderEdit);
+  EXPECT_FALSE(pollUntil(milliseconds{1000}, [&] {
+    return windowText(controls.folderEdit) != "D:\\typed";
+  })) << windowText(controls.folderEdit);
   EXPECT_EQ(closeProgram(), 0u);
   EXPECT_EQ(savedFile(), "D:\\typed\r\n");
 }
