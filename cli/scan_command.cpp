@@ -9,12 +9,12 @@
 
 #include "analysis/description_block.h"
 #include "analysis/ogf_fields.h"
+#include "analysis/ogf_type.h"
 #include "analysis/statistics_block.h"
 #include "analysis/statistics_run.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/json_text.h"
-#include "cli/ogf_record.h"
 #include "core/cp1251.h"
 #include "platform/file_services.h"
 #include "readahead/scan_ahead.h"
@@ -22,6 +22,21 @@
 
 namespace grimlode::cli {
 namespace {
+
+// How a record names the category of its file.
+std::string_view categoryKey(OgfCategory category) {
+  switch (category) {
+    case OgfCategory::Model:
+      return "model";
+    case OgfCategory::Container:
+      return "container";
+    case OgfCategory::Lighting:
+      return "lighting";
+    case OgfCategory::Undefined:
+      break;
+  }
+  return "undefined";
+}
 
 // One file's record as the JSON library would dump {"path", "pathBytes" (only for a path that is
 // not valid UTF-8), "typeCode", "category", "strings"}, written without building the library's
